@@ -1,0 +1,23 @@
+#pragma once
+// Which characters the database can hold. The database stores text in latin2 (ISO 8859-2);
+// the connection talks UTF-8 and the server refuses a character latin2 has no code for. The
+// data layer checks texts with these functions before writing, so the user learns which field
+// cannot be stored instead of seeing a failed write.
+
+#include <QChar>
+#include <QString>
+#include <optional>
+
+namespace polcaro {
+
+// True for exactly the characters ISO 8859-2 encodes: U+0000-U+00A0 (ASCII, the C1 controls,
+// the no-break space) and the 95 further characters of its upper half (Hungarian ő, ű, Ő, Ű,
+// the Central European letters, ¤ § ¨ ° ´ ¸ × ÷ ˘ ˇ ˙ ˛ ˝ and the soft hyphen). The euro sign,
+// typographic quotes and dashes, and any surrogate half are not representable.
+bool latin2Representable(QChar c);
+
+// The first character of `text` that latin2 cannot hold, or nullopt when it can hold them all.
+// For a character outside the Basic Multilingual Plane this is its first surrogate half.
+std::optional<QChar> firstNonLatin2(const QString& text);
+
+}  // namespace polcaro

@@ -1,0 +1,53 @@
+#pragma once
+// Settings that have no window: the remote catalogue server, the local store's table password,
+// the updater's FTP server and public key, and the database lock wait. They come from the file
+// `polcaro.ini` in the program folder; an environment variable named POLCARO_<GROUP>_<KEY>
+// (for example POLCARO_CATALOGUE_PASSWORD) overrides each of them. A file that holds a password
+// must be readable by its owner only, or it is refused.
+
+#include <QString>
+#include <stdexcept>
+
+namespace polcaro {
+
+class SettingsError : public std::runtime_error {
+public:
+    explicit SettingsError(const QString& text)
+        : std::runtime_error(text.toStdString()), text_(text) {}
+    const QString& text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+struct Settings {
+    // Remote book catalogue.
+    QString catalogueHost;
+    int cataloguePort = 3306;
+    QString catalogueDatabase = QStringLiteral("konyv");
+    QString catalogueUser;
+    QString cataloguePassword;
+
+    // Password of the protected tables of the local store and of the seed database.
+    QString localStoreTablePassword;
+
+    // Updater.
+    QString ftpHost;
+    int ftpPort = 21;
+    QString ftpUser;
+    QString ftpPassword;
+    QString ftpDirectory = QStringLiteral("/");
+    QString updatePublicKey;  // base64 Ed25519 public key
+
+    // Seconds a database statement waits for a row lock held elsewhere before it fails.
+    int lockWaitSeconds = 3;
+
+    static QString fileName() { return QStringLiteral("polcaro.ini"); }
+
+    // Reads `polcaro.ini` from `folder` (a missing file gives the defaults), then the
+    // environment overrides. Throws SettingsError for a password file others can read or a
+    // value of the wrong kind.
+    static Settings load(const QString& folder);
+};
+
+}  // namespace polcaro

@@ -1,0 +1,36 @@
+#pragma once
+// A drop-down list of a window as the data module sees it, and the rule by which a newly stored
+// name reaches it. Windows wrap their combo boxes in this; tests use plain stand-ins.
+
+#include <QString>
+
+namespace polcaro::db {
+
+class ChoiceList {
+public:
+    virtual ~ChoiceList() = default;
+    virtual bool windowShowing() const = 0;
+    virtual int count() const = 0;
+    // Index of the entry equal to `text` ignoring letter case, or -1.
+    virtual int indexOfIgnoringCase(const QString& text) const = 0;
+    // Selects an entry; -1 leaves the selection empty.
+    virtual void select(int index) = 0;
+    virtual void append(const QString& text) = 0;
+};
+
+// After a store: a list of a window that is not showing and already has entries selects the
+// entry equal to `value` ignoring letter case; when there is none, its selection is emptied and
+// `value` is appended at the end. Windows that are showing, and empty lists, are left alone.
+inline void offerStoredValue(ChoiceList& list, const QString& value) {
+    if (list.windowShowing() || list.count() == 0)
+        return;
+    const int i = list.indexOfIgnoringCase(value);
+    if (i >= 0) {
+        list.select(i);
+        return;
+    }
+    list.select(-1);
+    list.append(value);
+}
+
+}  // namespace polcaro::db

@@ -1,0 +1,128 @@
+#pragma once
+// `TDataModule1`: every database object of Polcaro — the working and the catalogue connection,
+// the local store, one table dataset per table, the queries of the browse and statistics
+// windows — and the handlers every window relies on: the lock-retry questions, the delete
+// confirmation of the reference lists, and signals for the count displays, the drop-down lists
+// of the book and lending windows and the author portraits. Windows receive it by reference and
+// subscribe to its signals; it never knows a window.
+//
+// A dataset is its own data source: grids bind to it directly as a model.
+
+#include "common/Dialogs.h"
+#include "common/Settings.h"
+#include "database/ChoiceList.h"
+#include "database/LocalStore.h"
+#include "database/QueryDataset.h"
+#include "database/TableDataset.h"
+
+#include <QImage>
+#include <memory>
+
+namespace polcaro::db {
+
+// The twelve drop-down lists of the book windows, by their number.
+enum BookList {
+    ListTip = 1,
+    ListKat = 2,
+    ListSzerzo = 3,
+    ListNyelv = 4,
+    ListFormatum = 5,
+    ListKotes = 6,
+    ListBorito = 7,
+    ListBeszmodja = 8,
+    ListSzallito = 9,
+    ListPenznem = 10,
+    ListKiado = 11,
+    ListNyomda = 12
+};
+
+class TDataModule1 : public QObject, private DatasetHandler {
+    Q_OBJECT
+public:
+    // `folder` is the program folder, where the local store lives.
+    TDataModule1(Dialogs& dialogs, const Settings& settings, const QString& folder,
+                 QObject* parent = nullptr);
+    ~TDataModule1() override;
+
+    Dialogs& dialogs() const { return dialogs_; }
+    // The handler every table dataset uses: the delete confirmation and the retry questions.
+    DatasetHandler& retryHandler() { return *this; }
+    const Settings& settings() const { return settings_; }
+    const QString& folder() const { return folder_; }
+
+    // --- Connections -----------------------------------------------------------------------
+    Connection UniConnection2;  // working database
+    Connection UniConnection1;  // remote book catalogue
+    LocalStore TdbDatabase1;    // local store
+
+    // --- Table datasets, one per table ---------------------------------------------------
+    TableDataset tbl_Tip, tbl_Kat, tbl_Penznem, tbl_T_Irsz, tbl_K_Allapot, tbl_K_beszmodja,
+        tbl_K_Borito, tbl_K_Formatum, tbl_K_Kotes, tbl_K_Nyelv, tbl_Szerzo, tbl_Kiado,
+        tbl_Nyomda, tbl_Szallito, tbl_Kosz, tbl_Konyv, tbl_Kolcsonzes, tbl_Kszo, tbl_S_Naplo,
+        tbl_Data, tbl_Stat_tmp;
+
+    // --- Queries and the command on the working connection ---------------------------------
+    QueryDataset UniQry_sys;
+    SqlCommand UniSQL1;
+    QueryDataset Query, Query_Kiado, Query_Nyomda, Query_Szall, Query_Kosz, Query_Kolcs,
+        Query_Konyv, Query_Data, Query_Stat;
+
+    // --- Catalogue connection ----------------------------------------------------------------
+    TableDataset tbl_ful;
+    QueryDataset UQry;
+
+    // --- Local store -------------------------------------------------------------------------
+    LocalTable tbl_Config;
+
+    // Every table dataset, in the order of the schema.
+    const std::vector<TableDataset*>& tableDatasets() const { return tables_; }
+    TableDataset* tableDataset(const QString& tableName) const;
+
+    // Opens and closes the 21 table datasets.
+    void openTables();
+    void closeTables();
+    // Connects to the local store and opens `Config` with the table password (creating it on
+    // first use); closes it again.
+    void openConfig();
+    void closeConfig();
+
+    // The values of one of the twelve book lists, in the dataset's order; the borrower list
+    // entries ("NEV - TAGS_SZAM").
+    QStringList bookListValues(int list) const;
+    QStringList borrowerEntries() const;
+    static QString borrowerEntry(const QString& name, const QString& membershipNumber);
+    // Sends every list to the windows (bookListFilled, borrowerListFilled).
+    void fillLists();
+
+Q_SIGNALS:
+    // A count display of `dataset` is due (after store, delete, scroll or refresh, as each
+    // table's windows need).
+    void recordCountChanged(polcaro::db::TableDataset* dataset, int count);
+    // A name was stored in the table that fills a book list; windows pass it to
+    // offerStoredValue for their list (the new-book window connects before the modify window).
+    void listValueStored(int list, const QString& value);
+    // A person was stored; the lending window offers the entry to its borrower list.
+    void borrowerStored(const QString& entry);
+    // Start-up filling of the lists.
+    void bookListFilled(int list, const QStringList& values);
+    void borrowerListFilled(const QStringList& entries);
+    // The current author's portrait (null: none). Emitted only while someone listens, so the
+    // authors window connects while it shows.
+    void authorPortraitChanged(const QImage& portrait);
+    // The author browse window's portrait, from `Query`, on any change of the browse queries.
+    void browsePortraitChanged(const QImage& portrait);
+
+private:
+    bool confirmDelete(Dataset& dataset) override;
+    ErrorAnswer onError(Dataset& dataset, FailedOperation operation, const DbError& error) override;
+    ErrorAnswer answerFailure(FailedOperation operation, const DbError& error);
+    void wireHandlers();
+    void showPortrait(const Dataset& source, const QString& column, bool browse);
+
+    Dialogs& dialogs_;
+    Settings settings_;
+    QString folder_;
+    std::vector<TableDataset*> tables_;
+};
+
+}  // namespace polcaro::db

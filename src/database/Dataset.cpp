@@ -1,0 +1,538 @@
+#include "database/Dataset.h"
+
+#include "common/Images.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace polcaro::db {
+namespace {
+
+[[noreturn]] void usage(const QString& text) {
+    throw DbError(DbError::Kind::Usage, QStringLiteral("dataset"), text);
+}
+
+}  // namespace
+
+ColumnType columnTypeOf(QMetaType type) {
+    switch (type.id()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar: return ColumnType::Integer;
+        case QMetaType::Double:
+        case QMetaType::Float: return ColumnType::Real;
+        case QMetaType::Bool: return ColumnType::Boolean;
+        case QMetaType::QByteArray: return ColumnType::LongBlob;
+        default: return ColumnType::VarChar;
+    }
+}
+
+namespace {
+
+bool sameText(const QString& stored, const QString& wanted, LocateOptions o) {
+    const Qt::CaseSensitivity cs =
+        o.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    return o.testFlag(LocateOption::PartialKey) ? stored.startsWith(wanted, cs)
+                                                : stored.compare(wanted, cs) == 0;
+}
+
+}  // namespace
+
+Dataset::Dataset(Connection& connection, QObject* parent)
+    : QAbstractTableModel(parent), connection_(connection) {
+    // Closing the connection closes every dataset on it.
+    QObject::connect(&connection_, &Connection::aboutToDisconnect, this, &Dataset::close);
+}
+
+Dataset::~Dataset() = default;
+
+// --- Lifecycle -------------------------------------------------------------------------------
+
+void Dataset::open() {
+    if (isOpen())
+        return;
+    beginResetModel();
+    try {
+        prepareFields();
+        readRows();
+    } catch (...) {
+        rows_.clear();
+        endResetModel();
+        throw;
+    }
+    state_ = DatasetState::Browse;
+    current_ = rows_.empty() ? -1 : 0;
+    eof_ = bof_ = rows_.empty();
+    endResetModel();
+    Q_EMIT stateChanged(state_);
+    Q_EMIT afterOpen();
+    Q_EMIT afterScroll();
+    Q_EMIT dataChange();
+}
+
+void Dataset::close() {
+    if (!isOpen())
+        return;
+    beginResetModel();
+    rows_.clear();
+    rows_.shrink_to_fit();
+    buffer_.clear();
+    blobBuffer_.clear();
+    modified_ = false;
+    current_ = -1;
+    eof_ = bof_ = true;
+    state_ = DatasetState::Inactive;
+    endResetModel();
+    Q_EMIT stateChanged(state_);
+    Q_EMIT afterClose();
+}
+
+void Dataset::readRows() {
+    QVariantList params;
+    const QString sql = rowSelect(params);
+    QSqlQuery q = connection_.exec(sql, params, QStringLiteral("open"));
+    if (fields_.empty()) {
+        // A query learns its columns from the result.
+        const QSqlRecord rec = q.record();
+        for (int i = 0; i < rec.count(); ++i)
+            fields_.push_back({rec.fieldName(i), columnTypeOf(rec.field(i).metaType()), 0});
+    }
+    rows_.clear();
+    if (q.size() > 0)
+        rows_.reserve(size_t(q.size()));
+    const int n = int(fields_.size());
+    const bool withKey = readsSortKey();
+    while (q.next()) {
+        Row r;
+        r.values.resize(n);
+        for (int i = 0; i < n; ++i)
+            r.values[i] = fromServer(i, q.value(i));
+        if (withKey) {
+            const QVariant k = q.value(n);
+            if (!k.isNull())
+                r.sortKey = QByteArray(1, '\x01') + k.toString().toLatin1();
+        }
+        rows_.push_back(std::move(r));
+    }
+}
+
+void Dataset::refresh() {
+    if (!isOpen() || !checkBrowseMode())
+        return;
+    const QVector<QVariant> was =
+        current_ >= 0 ? rows_[size_t(current_)].values : QVector<QVariant>();
+    const int wasIndex = current_;
+    beginResetModel();
+    try {
+        readRows();
+    } catch (...) {
+        rows_.clear();
+        current_ = -1;
+        eof_ = bof_ = true;
+        endResetModel();
+        throw;
+    }
+    int found = was.isEmpty() ? -1 : findRow([&](const Row& r) { return r.values == was; });
+    if (found < 0)
+        found = rows_.empty() ? -1 : qBound(0, wasIndex, int(rows_.size()) - 1);
+    current_ = found;
+    eof_ = bof_ = rows_.empty();
+    endResetModel();
+    Q_EMIT afterRefresh();
+    Q_EMIT afterScroll();
+    Q_EMIT dataChange();
+}
+
+QVariant Dataset::fromServer(int, const QVariant& v) const { return v; }
+
+void Dataset::setState(DatasetState s) {
+    if (state_ == s)
+        return;
+    state_ = s;
+    Q_EMIT stateChanged(s);
+}
+
+// --- Navigation ------------------------------------------------------------------------------
+
+int Dataset::recordCount() const {
+    const int n = int(rows_.size());
+    return state_ == DatasetState::Insert ? n - 1 : n;
+}
+
+void Dataset::moveTo(int row) {
+    eof_ = bof_ = false;
+    if (row == current_)
+        return;
+    current_ = row;
+    Q_EMIT afterScroll();
+    Q_EMIT dataChange();
+}
+
+bool Dataset::setCurrentRow(int row) {
+    if (!isOpen() || !checkBrowseMode())
+        return false;
+    if (rows_.empty()) {
+        eof_ = bof_ = true;
+        return false;
+    }
+    moveTo(qBound(0, row, int(rows_.size()) - 1));
+    return true;
+}
+
+bool Dataset::next() {
+    if (!isOpen() || !checkBrowseMode())
+        return false;
+    if (current_ + 1 >= int(rows_.size())) {
+        eof_ = true;
+        return false;
+    }
+    moveTo(current_ + 1);
+    return true;
+}
+
+bool Dataset::prior() {
+    if (!isOpen() || !checkBrowseMode())
+        return false;
+    if (current_ <= 0) {
+        bof_ = true;
+        return false;
+    }
+    moveTo(current_ - 1);
+    return true;
+}
+
+int Dataset::findRow(const std::function<bool(const Row&)>& pred) const {
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (pred(rows_[i]))
+            return int(i);
+    return -1;
+}
+
+// --- Order -----------------------------------------------------------------------------------
+
+void Dataset::setIndexFieldNames(const QString& column) {
+    if (column == orderColumn_)
+        return;
+    if (!column.isEmpty() && !fields_.empty() && fieldIndex(column) < 0)
+        usage(QStringLiteral("Ismeretlen rendező oszlop: ") + column);
+    orderColumn_ = column;
+    if (isOpen())
+        refresh();
+}
+
+// --- Search ----------------------------------------------------------------------------------
+
+bool Dataset::locate(const QString& column, const QVariant& value, LocateOptions options) {
+    return locate(QStringList{column}, QVariantList{value}, options);
+}
+
+bool Dataset::locate(const QStringList& columns, const QVariantList& values,
+                     LocateOptions options) {
+    if (columns.size() != values.size())
+        usage(QStringLiteral("locate: eltérő számú oszlop és érték"));
+    if (!isOpen() || !checkBrowseMode())
+        return false;
+    QVector<int> idx;
+    for (const QString& c : columns) {
+        const int i = fieldIndex(c);
+        if (i < 0)
+            usage(QStringLiteral("Ismeretlen oszlop: ") + c);
+        idx << i;
+    }
+    const int row = findRow([&](const Row& r) {
+        for (int k = 0; k < idx.size(); ++k) {
+            const QVariant& stored = r.values[idx[k]];
+            const QVariant& wanted = values[k];
+            const FieldInfo& f = fields_[size_t(idx[k])];
+            const bool text = f.type == ColumnType::Char || f.type == ColumnType::VarChar ||
+                              f.type == ColumnType::Text;
+            if (text || wanted.typeId() == QMetaType::QString) {
+                if (!sameText(stored.toString(), wanted.toString(), options))
+                    return false;
+            } else if (stored.isNull() != wanted.isNull() ||
+                       (!stored.isNull() && stored.toDouble() != wanted.toDouble())) {
+                return false;
+            }
+        }
+        return true;
+    });
+    if (row < 0)
+        return false;
+    moveTo(row);
+    return true;
+}
+
+// --- Filter ----------------------------------------------------------------------------------
+
+void Dataset::setFilter(const QString& text) {
+    if (text == filterText_)
+        return;
+    filterText_ = text;
+    if (filtered_ && isOpen())
+        refresh();
+}
+
+void Dataset::setFiltered(bool on) {
+    if (on == filtered_)
+        return;
+    filtered_ = on;
+    if (isOpen())
+        refresh();
+}
+
+void Dataset::restoreFilterState(const FilterState& s) {
+    const bool changes = s.filtered != filtered_ || (s.filtered && s.text != filterText_);
+    filterText_ = s.text;
+    filtered_ = s.filtered;
+    if (changes && isOpen())
+        refresh();
+}
+
+QStringList Dataset::filterColumns() const {
+    QStringList names;
+    for (const FieldInfo& f : fields_)
+        names << f.name;
+    return names;
+}
+
+FilterExpression Dataset::activeFilter() const {
+    if (!filtered_)
+        return {};
+    return FilterExpression::parse(filterText_, filterColumns());
+}
+
+// --- Fields ----------------------------------------------------------------------------------
+
+int Dataset::fieldIndex(const QString& name) const {
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+bool Dataset::isBlobField(const QString& name) const {
+    if (blobFields_.contains(name, Qt::CaseInsensitive))
+        return true;
+    const int i = fieldIndex(name);
+    return i >= 0 && fields_[size_t(i)].type == ColumnType::LongBlob;
+}
+
+const QVariant& Dataset::currentValue(int field) const {
+    static const QVariant null;
+    if (isEditing())
+        return buffer_[field];
+    if (current_ < 0)
+        return null;
+    return rows_[size_t(current_)].values[field];
+}
+
+Field Dataset::field(const QString& name) {
+    if (!hasField(name))
+        usage(QStringLiteral("Ismeretlen mező: ") + name);
+    return Field(*this, name);
+}
+
+QVariant Dataset::value(const QString& name) const {
+    const int i = fieldIndex(name);
+    if (i < 0) {
+        if (isBlobField(name)) {
+            const QByteArray b = blob(name);
+            return b.isEmpty() ? QVariant() : QVariant(b);
+        }
+        usage(QStringLiteral("Ismeretlen mező: ") + name);
+    }
+    return currentValue(i);
+}
+
+QVariant Dataset::valueAt(int row, const QString& name) const {
+    const int i = fieldIndex(name);
+    if (i < 0)
+        usage(QStringLiteral("Ismeretlen mező: ") + name);
+    if (row < 0 || row >= int(rows_.size()))
+        return {};
+    if (row == current_ && isEditing())
+        return buffer_[i];
+    return rows_[size_t(row)].values[i];
+}
+
+QByteArray Dataset::blob(const QString& name) const {
+    const int i = fieldIndex(name);
+    if (i < 0)
+        return {};
+    return currentValue(i).toByteArray();
+}
+
+void Dataset::setBufferValue(int field, const QVariant& v) {
+    if (!isEditing())
+        usage(QStringLiteral("Az adatrekord nincs szerkesztés alatt !"));
+    buffer_[field] = v;
+    modified_ = true;
+    const QModelIndex i = index(current_, field);
+    Q_EMIT dataChanged(i, i);
+    Q_EMIT dataChange();
+}
+
+void Dataset::setBlobBuffer(const QString&, const QByteArray&) {
+    usage(QStringLiteral("A lekérdezés csak olvasható !"));
+}
+
+void Dataset::setColumnTitle(const QString& column, const QString& title) {
+    titles_.insert(column, title);
+    const int i = fieldIndex(column);
+    if (i >= 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, i, i);
+}
+
+// --- Model -----------------------------------------------------------------------------------
+
+int Dataset::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int Dataset::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(fields_.size());
+}
+
+QString Dataset::columnName(int column) const {
+    return column >= 0 && column < int(fields_.size()) ? fields_[size_t(column)].name : QString();
+}
+
+QVariant Dataset::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= int(rows_.size()) ||
+        index.column() >= int(fields_.size()))
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    const QVariant& v = (index.row() == current_ && isEditing())
+                            ? buffer_[index.column()]
+                            : rows_[size_t(index.row())].values[index.column()];
+    if (role == Qt::DisplayRole && fields_[size_t(index.column())].type == ColumnType::Real &&
+        !v.isNull())
+        return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    return v;
+}
+
+QVariant Dataset::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= int(fields_.size()))
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const QString& name = fields_[size_t(section)].name;
+    if (role == Qt::UserRole)
+        return name;
+    if (role == Qt::DisplayRole)
+        return titles_.value(name, name);
+    return {};
+}
+
+// --- Field -----------------------------------------------------------------------------------
+
+bool Field::isNull() const {
+    if (ds_.isBlobField(name_))
+        return ds_.blob(name_).isEmpty();
+    return ds_.value(name_).isNull();
+}
+
+QString Field::asString() const {
+    const QVariant v = ds_.value(name_);
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'),
+                                                                  QLatin1Char(','));
+        case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        default: return v.toString();
+    }
+}
+
+int Field::asInteger() const { return ds_.value(name_).toInt(); }
+double Field::asFloat() const { return ds_.value(name_).toDouble(); }
+bool Field::asBoolean() const {
+    const QVariant v = ds_.value(name_);
+    return !v.isNull() && v.toInt() != 0;
+}
+
+QImage Field::asPicture() const { return decodeImage(ds_.blob(name_)); }
+
+void Field::setValue(const QVariant& v) {
+    if (ds_.isBlobField(name_)) {
+        setBytes(v.toByteArray());
+        return;
+    }
+    const int i = ds_.fieldIndex(name_);
+    if (v.typeId() == QMetaType::QString && ds_.fields_[size_t(i)].type != ColumnType::Char &&
+        ds_.fields_[size_t(i)].type != ColumnType::VarChar &&
+        ds_.fields_[size_t(i)].type != ColumnType::Text) {
+        setString(v.toString());
+        return;
+    }
+    QVariant stored = v;
+    if (!v.isNull()) {
+        switch (ds_.fields_[size_t(i)].type) {
+            case ColumnType::Integer: stored = v.toInt(); break;
+            case ColumnType::Real: stored = v.toDouble(); break;
+            case ColumnType::Boolean: stored = v.toBool(); break;
+            case ColumnType::LongBlob: stored = v.toByteArray(); break;
+            default: stored = v.toString(); break;
+        }
+    }
+    ds_.setBufferValue(i, stored);
+}
+
+void Field::setString(const QString& text) {
+    if (ds_.isBlobField(name_))
+        usage(QStringLiteral("Kép mezőbe nem írható szöveg: ") + name_);
+    const int i = ds_.fieldIndex(name_);
+    const ColumnType type = ds_.fields_[size_t(i)].type;
+    const QString t = text.trimmed();
+    QVariant v;
+    switch (type) {
+        case ColumnType::Integer: {
+            if (t.isEmpty())
+                break;
+            bool ok = false;
+            v = t.toInt(&ok);
+            if (!ok)
+                usage(QStringLiteral("'%1' nem érvényes egész szám !").arg(text));
+            break;
+        }
+        case ColumnType::Real: {
+            if (t.isEmpty())
+                break;
+            bool ok = false;
+            v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+            if (!ok || t.contains(QLatin1Char('.')))
+                usage(QStringLiteral("'%1' nem érvényes szám !").arg(text));
+            break;
+        }
+        case ColumnType::Boolean:
+            if (t.isEmpty())
+                break;
+            v = t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+                t == QLatin1String("1");
+            break;
+        default: v = text; break;
+    }
+    ds_.setBufferValue(i, v);
+}
+
+void Field::setBytes(const QByteArray& bytes) {
+    if (!ds_.isEditing())
+        usage(QStringLiteral("Az adatrekord nincs szerkesztés alatt !"));
+    const int i = ds_.fieldIndex(name_);
+    if (i >= 0) {
+        ds_.setBufferValue(i, bytes.isEmpty() ? QVariant() : QVariant(bytes));
+        return;
+    }
+    ds_.setBlobBuffer(name_, bytes);
+}
+
+void Field::setPicture(const QImage& image) { setBytes(image.isNull() ? QByteArray() : bmpBytes(image)); }
+
+}  // namespace polcaro::db

@@ -1,0 +1,235 @@
+#pragma once
+// The dataset: a current row over the rows of a table or a query, fields read and written by
+// column name, navigation, ordering, locate, a client-side filter, and the events windows rely
+// on. It is a QAbstractTableModel, so a grid binds to it directly; the grid's current row and
+// the dataset's current row are kept as one by the ui layer.
+//
+// Rows are read without their photo (LONGBLOB) columns; photo bytes are read on demand, one row
+// at a time. The API never hands out the rows as a whole, so the reading strategy can change
+// behind it.
+
+#include "database/Connection.h"
+#include "database/FilterExpression.h"
+#include "database/Schema.h"
+
+#include <QAbstractTableModel>
+#include <QImage>
+#include <vector>
+
+namespace polcaro::db {
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+enum class FailedOperation { Edit, Post, Delete };
+enum class ErrorAnswer { Retry, Abort };
+
+class Dataset;
+
+// Answers the questions a dataset cannot answer alone. The data module installs one that asks
+// the user; without a handler, deletes are confirmed and failures abort.
+class DatasetHandler {
+public:
+    virtual ~DatasetHandler() = default;
+    // Asked before a row is deleted; false cancels the delete.
+    virtual bool confirmDelete(Dataset&) { return true; }
+    // A store, edit or delete failed; Retry runs it again, Abort gives it up.
+    virtual ErrorAnswer onError(Dataset&, FailedOperation, const DbError&) = 0;
+};
+
+enum class LocateOption { None = 0, CaseInsensitive = 1, PartialKey = 2 };
+Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+
+struct FieldInfo {
+    QString name;
+    ColumnType type = ColumnType::Char;
+    int width = 0;
+};
+
+class Field;
+
+// The column kind of a value type the driver reports.
+ColumnType columnTypeOf(QMetaType type);
+
+class Dataset : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    ~Dataset() override;
+
+    Connection& connection() const { return connection_; }
+    void setHandler(DatasetHandler* handler) { handler_ = handler; }
+    DatasetHandler* handler() const { return handler_; }
+
+    // --- Lifecycle -----------------------------------------------------------------------
+    // Reads the rows; throws DbError when the statement fails.
+    void open();
+    void close();
+    bool isOpen() const { return state_ != DatasetState::Inactive; }
+    DatasetState state() const { return state_; }
+    bool isEditing() const {
+        return state_ == DatasetState::Edit || state_ == DatasetState::Insert;
+    }
+    // Re-reads the rows from the server; the current row stays when it still exists.
+    void refresh();
+
+    // --- Rows and navigation -------------------------------------------------------------
+    int recordCount() const;
+    bool isEmpty() const { return recordCount() == 0; }
+    int currentRow() const { return current_; }
+    // Moving ends an edit in progress (stored when a field changed, else cancelled); answers
+    // false when the store failed and the move did not happen.
+    bool setCurrentRow(int row);
+    bool first() { return setCurrentRow(0); }
+    bool last() { return setCurrentRow(int(rows_.size()) - 1); }
+    // next/prior past the ends set eof/bof and stay on the last/first row.
+    bool next();
+    bool prior();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+
+    // --- Order -----------------------------------------------------------------------------
+    // The column the rows are ordered by (the server's collation decides); may change while
+    // open. Empty: the natural order of the source.
+    const QString& indexFieldNames() const { return orderColumn_; }
+    void setIndexFieldNames(const QString& column);
+
+    // --- Search ----------------------------------------------------------------------------
+    // The first row (in the current order) whose columns match; moves to it and answers true,
+    // or stays and answers false. Ends an edit in progress first.
+    bool locate(const QString& column, const QVariant& value, LocateOptions options = {});
+    bool locate(const QStringList& columns, const QVariantList& values,
+                LocateOptions options = {});
+
+    // --- Filter ----------------------------------------------------------------------------
+    void setFilter(const QString& text);
+    const QString& filter() const { return filterText_; }
+    void setFiltered(bool on);
+    bool isFiltered() const { return filtered_; }
+    struct FilterState {
+        QString text;
+        bool filtered = false;
+    };
+    FilterState filterState() const { return {filterText_, filtered_}; }
+    void restoreFilterState(const FilterState& s);
+
+    // --- Fields ----------------------------------------------------------------------------
+    const std::vector<FieldInfo>& fields() const { return fields_; }
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0 || isBlobField(name); }
+    // The field of the current row (or of the row being edited).
+    Field field(const QString& name);
+    QVariant value(const QString& name) const;
+    QVariant valueAt(int row, const QString& name) const;
+    // Photo bytes of the current row, read on demand; empty when null.
+    virtual QByteArray blob(const QString& name) const;
+    bool isBlobField(const QString& name) const;
+
+    // Column titles for grids (the column name when none is set).
+    void setColumnTitle(const QString& column, const QString& title);
+
+    // --- Model -----------------------------------------------------------------------------
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    // The column name of a model column.
+    QString columnName(int column) const;
+    int columnOf(const QString& name) const { return fieldIndex(name); }
+
+Q_SIGNALS:
+    void afterOpen();
+    void afterClose();
+    void afterScroll();   // the current row moved
+    void afterPost();     // a row was stored
+    void afterDelete();   // a row was deleted
+    void afterRefresh();  // rows re-read
+    void dataChange();    // the current row changed, or a field of it was set
+    void stateChanged(polcaro::db::DatasetState state);
+
+protected:
+    Dataset(Connection& connection, QObject* parent);
+
+    struct Row {
+        QVector<QVariant> values;  // one per field, as read from the server
+        QByteArray sortKey;        // the collation weight of the order column
+    };
+
+    // The statement that reads the rows, with its parameters, built from the source, the
+    // active filter and the order.
+    virtual QString rowSelect(QVariantList& params) const = 0;
+    // Fills fields_ before reading (tables know their schema; queries learn it from the result).
+    virtual void prepareFields() = 0;
+    // Row value conversion after reading (booleans, numbers).
+    virtual QVariant fromServer(int field, const QVariant& v) const;
+    // Hook for the editing subclass: a move or search ends an edit first.
+    virtual bool checkBrowseMode() { return true; }
+    // Whether the order column's weight is selected with each row.
+    virtual bool readsSortKey() const { return false; }
+
+    void readRows();
+    void setState(DatasetState s);
+    void moveTo(int row);  // no checks, emits the scroll events
+    int fieldIndex(const QString& name) const;
+    const QVariant& currentValue(int field) const;
+    FilterExpression activeFilter() const;
+    QStringList filterColumns() const;
+    int findRow(const std::function<bool(const Row&)>& pred) const;
+
+    Connection& connection_;
+    DatasetHandler* handler_ = nullptr;
+    DatasetState state_ = DatasetState::Inactive;
+    std::vector<FieldInfo> fields_;
+    QStringList blobFields_;
+    QHash<QString, QString> titles_;
+    std::vector<Row> rows_;
+    int current_ = -1;
+    bool eof_ = true;
+    bool bof_ = true;
+    QString orderColumn_;
+    QString filterText_;
+    bool filtered_ = false;
+
+    // The edit buffer: the values of the row being edited or inserted.
+    QVector<QVariant> buffer_;
+    QHash<QString, QByteArray> blobBuffer_;  // changed photos; an empty array stores null
+    bool modified_ = false;
+
+    friend class Field;
+    virtual void setBufferValue(int field, const QVariant& v);
+    virtual void setBlobBuffer(const QString& name, const QByteArray& bytes);
+};
+
+// A field of a dataset's current row, by name. Reading a null gives an empty text, 0 or false.
+class Field {
+public:
+    Field(Dataset& dataset, QString name) : ds_(dataset), name_(std::move(name)) {}
+
+    const QString& name() const { return name_; }
+    QVariant value() const { return ds_.value(name_); }
+    bool isNull() const;
+    QString asString() const;
+    int asInteger() const;
+    double asFloat() const;
+    bool asBoolean() const;
+    QByteArray asBytes() const { return ds_.blob(name_); }
+    // The stored picture decoded by its content; a null image when null or undecodable.
+    QImage asPicture() const;
+
+    // Setting requires the edit or insert state. A text for a number column is converted
+    // (comma as decimal separator); an empty text for a number column gives null.
+    void setValue(const QVariant& v);
+    void setString(const QString& text);
+    void setInteger(int v) { setValue(v); }
+    void setFloat(double v) { setValue(v); }
+    void setBoolean(bool v) { setValue(v); }
+    void setNull() { setValue(QVariant()); }
+    void setBytes(const QByteArray& bytes);
+    // Stores the picture as a BMP image; a null picture stores null.
+    void setPicture(const QImage& image);
+
+private:
+    Dataset& ds_;
+    QString name_;
+};
+
+}  // namespace polcaro::db
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(polcaro::db::LocateOptions)

@@ -1,0 +1,47 @@
+#pragma once
+// A failed database operation: what was being done, the driver's error and the statement.
+// Bound values are never part of the text, so no user data or secret reaches a log line.
+// Windows turn it into the user's Hungarian message.
+
+#include <QSqlError>
+#include <QString>
+#include <stdexcept>
+
+namespace polcaro::db {
+
+class DbError : public std::runtime_error {
+public:
+    enum class Kind {
+        Sql,             // the server or driver refused the statement
+        RowChanged,      // the row was changed or removed by another connection meanwhile
+        Unrepresentable, // a value holds a character the database's character set cannot hold
+        Connection,      // no connection
+        Usage            // an operation that the dataset's state does not allow
+    };
+
+    DbError(Kind kind, QString operation, QString text, QSqlError sqlError = {},
+            QString statement = {});
+
+    Kind kind() const { return kind_; }
+    const QString& operation() const { return operation_; }
+    // The text for the user: the server's message for Sql errors, else our own.
+    const QString& text() const { return text_; }
+    const QSqlError& sqlError() const { return sqlError_; }
+    const QString& statement() const { return statement_; }
+    // The server's error number, 0 when none (1205 is a lock wait timeout).
+    int serverErrorNumber() const;
+    bool isLockTimeout() const { return serverErrorNumber() == 1205 || serverErrorNumber() == 1213; }
+
+    // For Unrepresentable: the column and the offending character.
+    QString column;
+    QChar character;
+
+private:
+    Kind kind_;
+    QString operation_;
+    QString text_;
+    QSqlError sqlError_;
+    QString statement_;
+};
+
+}  // namespace polcaro::db
