@@ -3,6 +3,8 @@
 #include "common/Images.h"
 
 #include <QSqlField>
+#include <algorithm>
+#include <cstring>
 #include <QSqlRecord>
 
 namespace polcaro::db {
@@ -104,29 +106,83 @@ void Dataset::readRows() {
             fields_.push_back({rec.fieldName(i), columnTypeOf(rec.field(i).metaType()), 0});
     }
     rows_.clear();
+    keyIndexDirty_ = true;
     if (q.size() > 0)
         rows_.reserve(size_t(q.size()));
-    const int n = int(fields_.size());
-    const bool withKey = readsSortKey();
+    const bool keysOnly = readsKeysOnly();
+    const int n = keysOnly ? 1 : int(fields_.size());
+    const bool withSortKey = readsSortKey();
+    const bool textOrder = withSortKey && orderIsText();
     while (q.next()) {
         Row r;
-        r.values.resize(n);
-        for (int i = 0; i < n; ++i)
-            r.values[i] = fromServer(i, q.value(i));
-        if (withKey) {
-            const QVariant k = q.value(n);
-            if (!k.isNull())
-                r.sortKey = QByteArray(1, '\x01') + k.toString().toLatin1();
+        if (keysOnly) {
+            r.key = fromServer(keyField_, q.value(0));
+        } else {
+            r.values.resize(n);
+            for (int i = 0; i < n; ++i)
+                r.values[i] = fromServer(i, q.value(i));
         }
+        if (withSortKey)
+            r.sortKey = encodeSortKey(q.value(n), textOrder);
         rows_.push_back(std::move(r));
+    }
+}
+
+bool Dataset::orderIsText() const {
+    const int i = fieldIndex(orderColumn_);
+    if (i < 0)
+        return false;
+    const ColumnType t = fields_[size_t(i)].type;
+    return t == ColumnType::Char || t == ColumnType::VarChar || t == ColumnType::Text;
+}
+
+QByteArray encodeSortKey(const QVariant& raw, bool text) {
+    if (raw.isNull())
+        return {};
+    if (text)
+        return QByteArray(1, '\x01') + raw.toString().toLatin1();
+    const double d = raw.toDouble();
+    quint64 bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    // Flip so that unsigned byte order is numeric order, negatives included.
+    bits = (bits & (quint64(1) << 63)) ? ~bits : bits | (quint64(1) << 63);
+    QByteArray out(1, '\x01');
+    for (int b = 7; b >= 0; --b)
+        out += char((bits >> (8 * b)) & 0xff);
+    return out;
+}
+
+void Dataset::fetchValues(const std::vector<int>&, bool) const {}
+
+const Dataset::Row& Dataset::loadedRow(int row) const {
+    Row& r = rows_[size_t(row)];
+    if (r.loaded())
+        return r;
+    // The rows around it, mostly ahead: a grid shows them next, a walk reads them next.
+    std::vector<int> batch;
+    const int n = int(rows_.size());
+    for (int i = qMax(0, row - 40); i < n && batch.size() < 200; ++i)
+        if (!rows_[size_t(i)].loaded())
+            batch.push_back(i);
+    fetchValues(batch, false);
+    return r;
+}
+
+void Dataset::loadAllRows() const {
+    for (const Row& r : rows_) {
+        if (!r.loaded()) {
+            fetchValues({}, true);
+            return;
+        }
     }
 }
 
 void Dataset::refresh() {
     if (!isOpen() || !checkBrowseMode())
         return;
-    const QVector<QVariant> was =
-        current_ >= 0 ? rows_[size_t(current_)].values : QVector<QVariant>();
+    const bool had = current_ >= 0;
+    const QVariant wasKey = had ? rows_[size_t(current_)].key : QVariant();
+    const QVector<QVariant> wasValues = had ? rows_[size_t(current_)].values : QVector<QVariant>();
     const int wasIndex = current_;
     beginResetModel();
     try {
@@ -138,7 +194,24 @@ void Dataset::refresh() {
         endResetModel();
         throw;
     }
-    int found = was.isEmpty() ? -1 : findRow([&](const Row& r) { return r.values == was; });
+    int found = -1;
+    if (had && readsKeysOnly()) {
+        // The same row again: among the rows with its key, the one with its values.
+        std::vector<int> same;
+        for (size_t i = 0; i < rows_.size(); ++i)
+            if (rows_[i].key == wasKey)
+                same.push_back(int(i));
+        if (same.size() > 1 && !wasValues.isEmpty()) {
+            fetchValues(same, false);
+            for (int i : same)
+                if (rows_[size_t(i)].values == wasValues)
+                    found = i;
+        }
+        if (found < 0 && !same.empty())
+            found = same.front();
+    } else if (had) {
+        found = findRow([&](const Row& r) { return r.values == wasValues; });
+    }
     if (found < 0)
         found = rows_.empty() ? -1 : qBound(0, wasIndex, int(rows_.size()) - 1);
     current_ = found;
@@ -245,9 +318,14 @@ bool Dataset::locate(const QStringList& columns, const QVariantList& values,
             usage(QStringLiteral("Ismeretlen oszlop: ") + c);
         idx << i;
     }
+    // A search on the key column alone needs no values; any other fetches them all.
+    const bool keyOnly = readsKeysOnly() &&
+                         std::all_of(idx.begin(), idx.end(), [this](int i) { return i == keyField_; });
+    if (!keyOnly)
+        loadAllRows();
     const int row = findRow([&](const Row& r) {
         for (int k = 0; k < idx.size(); ++k) {
-            const QVariant& stored = r.values[idx[k]];
+            const QVariant& stored = keyOnly ? r.key : r.values[idx[k]];
             const QVariant& wanted = values[k];
             const FieldInfo& f = fields_[size_t(idx[k])];
             const bool text = f.type == ColumnType::Char || f.type == ColumnType::VarChar ||
@@ -329,7 +407,7 @@ const QVariant& Dataset::currentValue(int field) const {
         return buffer_[field];
     if (current_ < 0)
         return null;
-    return rows_[size_t(current_)].values[field];
+    return loadedRow(current_).values[field];
 }
 
 Field Dataset::field(const QString& name) {
@@ -358,7 +436,9 @@ QVariant Dataset::valueAt(int row, const QString& name) const {
         return {};
     if (row == current_ && isEditing())
         return buffer_[i];
-    return rows_[size_t(row)].values[i];
+    if (i == keyField_ && readsKeysOnly())
+        return rows_[size_t(row)].key;
+    return loadedRow(row).values[i];
 }
 
 QByteArray Dataset::blob(const QString& name) const {
@@ -411,7 +491,7 @@ QVariant Dataset::data(const QModelIndex& index, int role) const {
         return {};
     const QVariant& v = (index.row() == current_ && isEditing())
                             ? buffer_[index.column()]
-                            : rows_[size_t(index.row())].values[index.column()];
+                            : loadedRow(index.row()).values[index.column()];
     if (role == Qt::DisplayRole && fields_[size_t(index.column())].type == ColumnType::Real &&
         !v.isNull())
         return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));

@@ -49,6 +49,10 @@ class Field;
 // The column kind of a value type the driver reports.
 ColumnType columnTypeOf(QMetaType type);
 
+// A value of the order column as bytes that compare in the column's order: for text the hex
+// collation weight the server gives, for numbers an order-preserving encoding. Null sorts first.
+QByteArray encodeSortKey(const QVariant& raw, bool text);
+
 class Dataset : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -148,13 +152,26 @@ protected:
     Dataset(Connection& connection, QObject* parent);
 
     struct Row {
-        QVector<QVariant> values;  // one per field, as read from the server
-        QByteArray sortKey;        // the collation weight of the order column
+        QVariant key;              // the key column's value (tables read keys first)
+        QByteArray sortKey;        // the order column's collation weight, comparable as bytes
+        QVector<QVariant> values;  // one per field; empty until fetched
+        bool gone = false;         // not found any more when its values were fetched
+        bool loaded() const { return gone || !values.isEmpty(); }
     };
 
     // The statement that reads the rows, with its parameters, built from the source, the
-    // active filter and the order.
+    // active filter and the order. In keys-first mode it selects the key column and the order
+    // weight only.
     virtual QString rowSelect(QVariantList& params) const = 0;
+    // Keys-first mode: open and refresh read keys (small and fast); the values of a row are
+    // fetched in batches when something first needs them.
+    virtual bool readsKeysOnly() const { return false; }
+    // Fetches the values of `rows` (all unloaded rows when `all`).
+    virtual void fetchValues(const std::vector<int>& rows, bool all) const;
+    // The row with its values, fetched with its neighbours when needed.
+    const Row& loadedRow(int row) const;
+    void loadAllRows() const;
+    bool orderIsText() const;
     // Fills fields_ before reading (tables know their schema; queries learn it from the result).
     virtual void prepareFields() = 0;
     // Row value conversion after reading (booleans, numbers).
@@ -179,7 +196,9 @@ protected:
     std::vector<FieldInfo> fields_;
     QStringList blobFields_;
     QHash<QString, QString> titles_;
-    std::vector<Row> rows_;
+    mutable std::vector<Row> rows_;
+    int keyField_ = -1;  // index of the key column in fields_, for tables
+    mutable bool keyIndexDirty_ = true;  // rows were added, removed or moved
     int current_ = -1;
     bool eof_ = true;
     bool bof_ = true;

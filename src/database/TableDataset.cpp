@@ -48,6 +48,7 @@ void TableDataset::prepareFields() {
             else
                 fields_.push_back({f.name(), columnTypeOf(f.metaType()), 0});
         }
+        keyField_ = fieldIndex(key_);
         return;
     }
     for (const Column& c : t->columns) {
@@ -56,29 +57,140 @@ void TableDataset::prepareFields() {
         else
             fields_.push_back({c.name, c.type, c.width});
     }
+    keyField_ = fieldIndex(key_);
+}
+
+QString TableDataset::whereFilter(QVariantList& params) const {
+    const FilterExpression filter = activeFilter();
+    if (filter.isEmpty())
+        return {};
+    return filter.sql(params, [this](const QString& c) { return quoted(c); });
 }
 
 QString TableDataset::rowSelect(QVariantList& params) const {
-    QStringList cols;
-    for (const FieldInfo& f : fields_)
-        cols << quoted(f.name);
+    if (keyField_ < 0)
+        usage(QStringLiteral("Ismeretlen kulcsoszlop: %1.%2").arg(table_, key_));
+    QStringList cols{quoted(key_)};
     if (!orderColumn_.isEmpty()) {
-        const int i = fieldIndex(orderColumn_);
         // The collation weight (as hex text, which orders like the bytes) lets a stored row
         // find its place in the order without asking the server to sort again.
-        cols << (isText(fields_[size_t(i)].type)
-                     ? QStringLiteral("HEX(WEIGHT_STRING(%1))").arg(quoted(orderColumn_))
-                     : quoted(orderColumn_));
+        cols << (orderIsText() ? QStringLiteral("HEX(WEIGHT_STRING(%1))").arg(quoted(orderColumn_))
+                               : quoted(orderColumn_));
     }
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")),
                                                           quoted(table_));
-    const FilterExpression filter = activeFilter();
-    if (!filter.isEmpty())
-        sql += QStringLiteral(" WHERE ") +
-               filter.sql(params, [this](const QString& c) { return quoted(c); });
+    const QString where = whereFilter(params);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where;
     if (!orderColumn_.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + quoted(orderColumn_);
     return sql;
+}
+
+namespace {
+// The key of a row as a hash key; null keys have their own marker.
+QString keyText(const QVariant& key) {
+    return key.isNull() ? QStringLiteral("\u0000null") : key.toString();
+}
+}  // namespace
+
+void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
+    if (keyIndexDirty_) {
+        keySlots_.clear();
+        for (size_t i = 0; i < rows_.size(); ++i)
+            keySlots_[keyText(rows_[i].key)].push_back(int(i));
+        keyIndexDirty_ = false;
+    }
+    // Every row with a wanted key is settled together, so rows that share a key are matched
+    // with the server's rows of that key as a group.
+    QStringList wanted;
+    if (all) {
+        for (auto it = keySlots_.cbegin(); it != keySlots_.cend(); ++it)
+            for (int i : it.value())
+                if (!rows_[size_t(i)].loaded()) {
+                    wanted << it.key();
+                    break;
+                }
+    } else {
+        QSet<QString> seen;
+        for (int i : rows) {
+            const QString k = keyText(rows_[size_t(i)].key);
+            if (!seen.contains(k)) {
+                seen.insert(k);
+                wanted << k;
+            }
+        }
+    }
+    if (wanted.isEmpty())
+        return;
+
+    QStringList cols;
+    for (const FieldInfo& f : fields_)
+        cols << quoted(f.name);
+    QVariantList params;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), quoted(table_));
+    QStringList conditions;
+    const QString filter = whereFilter(params);
+    if (!filter.isEmpty())
+        conditions << QLatin1Char('(') + filter + QLatin1Char(')');
+    if (!all) {
+        QStringList marks;
+        bool withNull = false;
+        for (const QString& k : wanted) {
+            const QVariant key = rows_[size_t(keySlots_.value(k).front())].key;
+            if (key.isNull()) {
+                withNull = true;
+                continue;
+            }
+            marks << QStringLiteral("?");
+            params << key;
+        }
+        QStringList keyTerms;
+        if (!marks.isEmpty())
+            keyTerms << QStringLiteral("%1 IN (%2)").arg(quoted(key_), marks.join(QLatin1Char(',')));
+        if (withNull)
+            keyTerms << QStringLiteral("%1 IS NULL").arg(quoted(key_));
+        conditions << QLatin1Char('(') + keyTerms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    if (!conditions.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+
+    QHash<QString, QList<QVector<QVariant>>> fetched;
+    QSqlQuery q = connection_.exec(sql, params, QStringLiteral("fetch"));
+    const int n = int(fields_.size());
+    while (q.next()) {
+        QVector<QVariant> values(n);
+        for (int i = 0; i < n; ++i)
+            values[i] = fromServer(i, q.value(i));
+        fetched[keyText(values[keyField_])].append(std::move(values));
+    }
+    for (const QString& k : wanted) {
+        QList<QVector<QVariant>> found = fetched.take(k);
+        const QVector<int> slots = keySlots_.value(k);
+        // Rows already held (stored or fetched before) keep theirs.
+        for (int i : slots) {
+            const Row& r = rows_[size_t(i)];
+            if (!r.loaded())
+                continue;
+            const qsizetype same = found.indexOf(r.values);
+            if (same >= 0)
+                found.removeAt(same);
+        }
+        for (int i : slots) {
+            Row& r = rows_[size_t(i)];
+            if (r.loaded())
+                continue;
+            if (!found.isEmpty()) {
+                r.values = found.takeFirst();
+            } else {
+                // Removed by another workstation since the keys were read: shown with its key,
+                // and any store or delete on it fails into the retry question.
+                r.gone = true;
+                r.values = QVector<QVariant>(n);
+                r.values[keyField_] = r.key;
+            }
+        }
+    }
 }
 
 QVariant TableDataset::fromServer(int field, const QVariant& v) const {
@@ -97,15 +209,14 @@ QVariant TableDataset::fromServer(int field, const QVariant& v) const {
 bool TableDataset::findKey(const QVariant& value) {
     if (!isOpen() || !checkBrowseMode())
         return false;
-    const int k = fieldIndex(key_);
     QString wanted = value.toString();
-    if (fields_[size_t(k)].type == ColumnType::Char) {
+    if (fields_[size_t(keyField_)].type == ColumnType::Char) {
         // The server drops trailing blanks of CHAR values, so a stored key never has them.
         while (wanted.endsWith(QLatin1Char(' ')))
             wanted.chop(1);
     }
     const int row = findRow([&](const Row& r) {
-        return !r.values[k].isNull() && r.values[k].toString() == wanted;
+        return !r.key.isNull() && r.key.toString() == wanted;
     });
     if (row < 0)
         return false;
@@ -134,6 +245,7 @@ bool TableDataset::beginInsert(int position) {
     blank.values.resize(int(fields_.size()));
     beginInsertRows({}, position, position);
     rows_.insert(rows_.begin() + position, blank);
+    keyIndexDirty_ = true;
     endInsertRows();
     buffer_ = blank.values;
     blobBuffer_.clear();
@@ -157,10 +269,10 @@ bool TableDataset::edit() {
         usage(QStringLiteral("Az adattábla nincs megnyitva: ") + table_);
     if (rows_.empty())
         return insert();
-    const bool ok = withRetry(FailedOperation::Edit, [this] { lockRow(rows_[size_t(current_)]); });
+    const bool ok = withRetry(FailedOperation::Edit, [this] { lockRow(loadedRow(current_)); });
     if (!ok)
         return false;
-    buffer_ = rows_[size_t(current_)].values;
+    buffer_ = loadedRow(current_).values;
     blobBuffer_.clear();
     modified_ = false;
     setState(DatasetState::Edit);
@@ -185,6 +297,7 @@ void TableDataset::cancel() {
         const int row = current_;
         beginRemoveRows({}, row, row);
         rows_.erase(rows_.begin() + row);
+        keyIndexDirty_ = true;
         endRemoveRows();
         current_ = rows_.empty() ? -1 : qMin(row, int(rows_.size()) - 1);
         eof_ = bof_ = rows_.empty();
@@ -214,8 +327,13 @@ bool TableDataset::remove() {
     if (handler_ && !handler_->confirmDelete(*this))
         return false;
     const bool ok = withRetry(FailedOperation::Delete, [this] {
+        const Row& row = loadedRow(current_);
+        if (row.gone)
+            throw DbError(DbError::Kind::RowChanged, QStringLiteral("delete"),
+                          QStringLiteral("Az adatrekordot időközben egy másik felhasználó "
+                                         "módosította vagy törölte !"));
         QVariantList params;
-        const QString where = identity(rows_[size_t(current_)], params);
+        const QString where = identity(row, params);
         QSqlQuery q = connection_.exec(
             QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1").arg(quoted(table_), where), params,
             QStringLiteral("delete"));
@@ -229,6 +347,7 @@ bool TableDataset::remove() {
     const int row = current_;
     beginRemoveRows({}, row, row);
     rows_.erase(rows_.begin() + row);
+    keyIndexDirty_ = true;
     endRemoveRows();
     current_ = rows_.empty() ? -1 : qMin(row, int(rows_.size()) - 1);
     eof_ = bof_ = rows_.empty();
@@ -257,8 +376,7 @@ bool TableDataset::withRetry(FailedOperation what, const std::function<void()>& 
 // binary collation makes text comparisons exact in letter case.
 QString TableDataset::identity(const Row& row, QVariantList& params) const {
     QStringList parts;
-    const int k = fieldIndex(key_);
-    const QVariant& key = row.values[k];
+    const QVariant& key = row.values[keyField_];
     if (key.isNull()) {
         parts << QStringLiteral("%1 IS NULL").arg(quoted(key_));
     } else {
@@ -285,6 +403,10 @@ void TableDataset::lockRow(const Row& row) const {
     // Locks the row for a moment: a lock held by another workstation makes this wait the
     // session's short lock timeout and fail, and a row that is gone fails at once. Inside a
     // transaction of the caller the lock stays until that transaction ends.
+    if (row.gone)
+        throw DbError(DbError::Kind::RowChanged, QStringLiteral("edit"),
+                      QStringLiteral("Az adatrekordot időközben egy másik felhasználó "
+                                     "módosította vagy törölte !"));
     std::optional<Transaction> tx;
     if (!connection_.inTransaction())
         tx.emplace(connection_);
@@ -374,6 +496,8 @@ void TableDataset::storeRow() {
         }
         row.values[int(i)] = v;
     }
+    row.key = row.values[keyField_];
+    keyIndexDirty_ = true;
     if (!orderColumn_.isEmpty())
         row.sortKey = sortKeyFor(row.values[fieldIndex(orderColumn_)]);
     for (auto it = blobBuffer_.cbegin(); it != blobBuffer_.cend(); ++it) {
@@ -389,18 +513,8 @@ void TableDataset::storeRow() {
 QByteArray TableDataset::sortKeyFor(const QVariant& v) const {
     if (v.isNull())
         return {};
-    const int i = fieldIndex(orderColumn_);
-    if (!isText(fields_[size_t(i)].type)) {
-        // Not used for text: numbers sort by value, encoded so that bytes compare in order.
-        const double d = v.toDouble();
-        quint64 bits;
-        std::memcpy(&bits, &d, sizeof bits);
-        bits = (bits & (quint64(1) << 63)) ? ~bits : bits | (quint64(1) << 63);
-        QByteArray out(1, '\x01');
-        for (int b = 7; b >= 0; --b)
-            out += char((bits >> (8 * b)) & 0xff);
-        return out;
-    }
+    if (!orderIsText())
+        return encodeSortKey(v, false);
     QSqlQuery q = connection_.exec(
         QStringLiteral("SELECT HEX(WEIGHT_STRING(CAST(? AS CHAR(1000) CHARACTER SET latin2) COLLATE %1))")
             .arg(QLatin1String(kCollation)),
@@ -408,7 +522,7 @@ QByteArray TableDataset::sortKeyFor(const QVariant& v) const {
     if (!q.next())
         throw DbError(DbError::Kind::Sql, QStringLiteral("order"),
                       QStringLiteral("A rendezési kulcs nem olvasható !"));
-    return QByteArray(1, '\x01') + q.value(0).toString().toLatin1();
+    return encodeSortKey(q.value(0), true);
 }
 
 void TableDataset::placeCurrentRow() {
@@ -418,6 +532,7 @@ void TableDataset::placeCurrentRow() {
     Row row = rows_[size_t(from)];
     beginRemoveRows({}, from, from);
     rows_.erase(rows_.begin() + from);
+    keyIndexDirty_ = true;
     endRemoveRows();
     // After the rows with an equal key, as a freshly read table would most likely have it.
     const auto at = std::upper_bound(rows_.begin(), rows_.end(), row.sortKey,
@@ -441,6 +556,7 @@ void TableDataset::dropCurrentRowIfFilteredOut() {
     const int r = current_;
     beginRemoveRows({}, r, r);
     rows_.erase(rows_.begin() + r);
+    keyIndexDirty_ = true;
     endRemoveRows();
     current_ = rows_.empty() ? -1 : qMin(r, int(rows_.size()) - 1);
     eof_ = bof_ = rows_.empty();
@@ -473,7 +589,9 @@ QByteArray TableDataset::blob(const QString& name) const {
     }
     if (current_ < 0)
         return {};
-    const Row& row = rows_[size_t(current_)];
+    const Row& row = loadedRow(current_);
+    if (row.gone)
+        return {};
     if (cachedBlobName_.compare(name, Qt::CaseInsensitive) == 0 && cachedBlobRow_ == row.values)
         return cachedBlob_;
     QVariantList params;

@@ -49,6 +49,8 @@ protected:
     QVariant fromServer(int field, const QVariant& v) const override;
     bool checkBrowseMode() override;
     bool readsSortKey() const override { return !orderColumn_.isEmpty(); }
+    bool readsKeysOnly() const override { return true; }
+    void fetchValues(const std::vector<int>& rows, bool all) const override;
     void setBlobBuffer(const QString& name, const QByteArray& bytes) override;
 
 private:
@@ -64,10 +66,13 @@ private:
     void placeCurrentRow();
     void dropCurrentRowIfFilteredOut();
     QString quoted(const QString& column) const { return quoteIdentifier(column); }
+    QString whereFilter(QVariantList& params) const;
 
     QString table_;
     QString key_;
     bool readOnly_ = false;
+    // Row indexes by key, rebuilt when rows were added, removed or moved.
+    mutable QHash<QString, QVector<int>> keySlots_;
     // The photo last read, for repeated reads of the same row.
     mutable QString cachedBlobName_;
     mutable QVector<QVariant> cachedBlobRow_;

@@ -415,6 +415,51 @@ private Q_SLOTS:
         QVERIFY(refused);
     }
 
+    // Tables read their keys at open and fetch values in batches when first needed: a walk
+    // over more rows than one batch sees every row once, rows that share a key each get one
+    // of the server's rows, and a row removed elsewhere after the open cannot be edited.
+    void keysFirstFetching() {
+        QStringList values;
+        for (int i = 0; i < 700; ++i)
+            values << QStringLiteral("('T%1', '%2')").arg(i, 4, 10, QLatin1Char('0')).arg(10000 - i);
+        values << "('T0350', 'a')" << "('T0350', 'b')" << "(NULL, 'n')";
+        db_->admin().exec("INSERT INTO Konyv (CIM, ISBN) VALUES " + values.join(','));
+        auto t = table("Konyv", "CIM");
+        t->open();
+        QCOMPARE(t->recordCount(), 703);
+        QCOMPARE(t->valueAt(0, "CIM"), QVariant());  // null keys sort first
+        db_->connect()->exec("DELETE FROM Konyv WHERE CIM = 'T0600'");
+
+        QMultiHash<QString, QString> seen;
+        for (t->first(); !t->eof(); t->next())
+            seen.insert(t->field("CIM").asString(), t->field("ISBN").asString());
+        QCOMPARE(seen.size(), 703);
+        QStringList sharing = seen.values("T0350");
+        sharing.sort();
+        QCOMPARE(sharing, (QStringList{"9650", "a", "b"}));
+        QCOMPARE(seen.value("T0001"), QStringLiteral("9999"));
+        QCOMPARE(seen.value("T0600"), QString());  // gone: shown with its key only
+
+        QVERIFY(t->findKey("T0600"));
+        QVERIFY(!t->edit());
+        QCOMPARE(handler_.failures, QList<FailedOperation>{FailedOperation::Edit});
+        QCOMPARE(handler_.kinds, QList<DbError::Kind>{DbError::Kind::RowChanged});
+
+        // Another order, and a search on a column that is not the key.
+        t->setIndexFieldNames("ISBN");
+        QCOMPARE(t->recordCount(), 702);
+        QCOMPARE(t->valueAt(0, "ISBN").toString(), QStringLiteral("10000"));
+        QVERIFY(t->locate("ISBN", "9700"));
+        QCOMPARE(t->field("CIM").asString(), QStringLiteral("T0300"));
+        QVERIFY(t->edit());
+        t->field("ISBN").setString("0");
+        QVERIFY(t->post());
+        QCOMPARE(t->currentRow(), 0);  // moved to its place in the ISBN order
+        QSqlQuery q = db_->admin().exec("SELECT ISBN FROM Konyv WHERE CIM = 'T0300'");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("0"));
+    }
+
     // A grid edits through the model: the cell change enters the edit state, a row change stores.
     void gridEditing() {
         insertTypes({"a", "b"});

@@ -1,0 +1,36 @@
+#include "updater/PackageSignature.h"
+
+#include <sodium.h>
+#include <optional>
+
+namespace polcaro {
+namespace {
+
+// Strict base64: anything that is not exactly `size` bytes of clean base64 is refused.
+std::optional<QByteArray> decodeBase64(const QByteArray& text, qsizetype size) {
+    const auto decoded = QByteArray::fromBase64Encoding(
+        text.trimmed(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != size) return std::nullopt;
+    return decoded.decoded;
+}
+
+}  // namespace
+
+QString signatureFileName(const QString& packageFileName) {
+    return packageFileName + QStringLiteral(".sig");
+}
+
+bool verifyPackageSignature(const QByteArray& package, const QByteArray& signatureText,
+                            const QString& publicKey) {
+    if (sodium_init() < 0) return false;
+    const auto key = decodeBase64(publicKey.toLatin1(), crypto_sign_PUBLICKEYBYTES);
+    const auto signature = decodeBase64(signatureText, crypto_sign_BYTES);
+    if (!key || !signature) return false;
+    return crypto_sign_verify_detached(
+               reinterpret_cast<const unsigned char*>(signature->constData()),
+               reinterpret_cast<const unsigned char*>(package.constData()),
+               static_cast<unsigned long long>(package.size()),
+               reinterpret_cast<const unsigned char*>(key->constData())) == 0;
+}
+
+}  // namespace polcaro

@@ -1,0 +1,20 @@
+#pragma once
+// The update package's signature: an Ed25519 detached signature (libsodium) over the package's
+// bytes, published beside the package under the package's name plus ".sig". The public key it
+// is checked against is the updater's `public_key` setting.
+
+#include <QByteArray>
+#include <QString>
+
+namespace polcaro {
+
+// The name under which the signature of `packageFileName` is published.
+QString signatureFileName(const QString& packageFileName);
+
+// True when `signatureText` (the ".sig" file: the 64-byte signature in base64, blanks and line
+// ends around it ignored) is a valid signature of `package` by the key `publicKey` (32 bytes
+// in base64). False for any malformed key or signature, so a missing key refuses every package.
+bool verifyPackageSignature(const QByteArray& package, const QByteArray& signatureText,
+                            const QString& publicKey);
+
+}  // namespace polcaro

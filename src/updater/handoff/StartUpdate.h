@@ -1,0 +1,39 @@
+#pragma once
+// Polcaro's "Frissítés" command: writes the hand-off file for this release into the program
+// folder and starts Update from there. The caller ends the program afterwards, without the
+// exit question.
+
+#include "updater/handoff/HandoffFile.h"
+
+#include <QString>
+
+namespace polcaro {
+
+// What the hand-off file says about this release.
+inline const QString kHandoffFileName = QStringLiteral("update.nfo");
+inline const QString kReleaseProgramName = QStringLiteral("Polcaro - SQL");
+inline const QString kReleaseVersion = QStringLiteral("3.0.1.0");
+inline const QString kReleaseType = QStringLiteral("FULL");
+inline const QString kReleaseInfoFileName = QStringLiteral("659swv-tzoaokwjxx.jkh");
+
+// The executables' file names on this platform ("Polcaro" / "Polcaro.exe", "Update" /
+// "Update.exe").
+QString polcaroExecutableName();
+QString updateExecutableName();
+
+// The hand-off values of this release: the program named, versioned and typed as above, the
+// given server directory, the information file above, this platform's Polcaro executable as
+// the after-run program, no proxy.
+HandoffInfo releaseHandoff(const QString& serverDirectory);
+
+// Writes `update.nfo` into `programFolder` (the server directory comes from the updater's
+// `ftp_directory` setting) and starts Update from that folder, detached, with the one argument
+// "update.nfo" and the program folder as its working folder.
+//
+// Returns false, with the reason in *error, when the settings cannot be read or the file
+// cannot be written: Update is then not started and the program goes on. Returns true once the
+// file is written: the caller ends the program even when Update could not be started (then
+// *error says so, for whoever wants to know).
+bool startUpdate(const QString& programFolder, QString* error);
+
+}  // namespace polcaro
