@@ -28,8 +28,7 @@ long residentKb() {
     QFile f(QStringLiteral("/proc/self/status"));
     f.open(QIODevice::ReadOnly);
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
     return 0;
 }
 
@@ -50,8 +49,7 @@ int main(int argc, char** argv) {
     s.password = QString::fromUtf8(pw.readAll()).trimmed();
 
     bench::Volume volume;
-    if (argc > 1)
-        volume.books = QByteArray(argv[1]).toInt();
+    if (argc > 1) volume.books = QByteArray(argv[1]).toInt();
     volume.photos = volume.books / 10;
     volume.lendings = volume.books * 2;
     volume.persons = volume.books / 5;
@@ -76,18 +74,21 @@ int main(int argc, char** argv) {
         db::TableDataset books(c, "Konyv", "CIM");
         measure("open Konyv (ordered by CIM)", [&] { books.open(); });
         std::printf("%-40s %8ld kB\n", "memory of the open Konyv", residentKb() - before);
-        measure("findKey last title", [&] {
-            books.findKey(books.valueAt(books.recordCount() - 1, "CIM"));
-        });
+        measure("findKey last title",
+                [&] { books.findKey(books.valueAt(books.recordCount() - 1, "CIM")); });
         measure("locate prefix, ignoring case", [&] {
-            books.locate("CIM", "ZÁPOR", db::LocateOption::CaseInsensitive | db::LocateOption::PartialKey);
+            books.locate("CIM", "ZÁPOR",
+                         db::LocateOption::CaseInsensitive | db::LocateOption::PartialKey);
         });
         measure("edit + post one book", [&] {
             books.edit();
             books.field("ERTEK").setFloat(1.5);
             books.post();
         });
-        measure("photo of the current book", [&] { books.first(); (void)books.blob("FOTO"); });
+        measure("photo of the current book", [&] {
+            books.first();
+            (void)books.blob("FOTO");
+        });
         measure("walk every book reading two fields", [&] {
             double sum = 0;
             for (books.first(); !books.eof(); books.next())

@@ -66,11 +66,9 @@ Settings Settings::load(const QString& folder) {
         bool holdsSecret = false;
         for (const Entry& e : kEntries) {
             const QVariant v = file.value(QString::fromLatin1(e.key));
-            if (!v.isValid())
-                continue;
+            if (!v.isValid()) continue;
             const QString text = v.toString();
-            if (e.secret && !text.isEmpty())
-                holdsSecret = true;
+            if (e.secret && !text.isEmpty()) holdsSecret = true;
             assign(s, e, text);
         }
         if (holdsSecret && readableByOthers(path))
@@ -83,8 +81,7 @@ Settings Settings::load(const QString& folder) {
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const Entry& e : kEntries) {
         const QString name = environmentName(e.key);
-        if (env.contains(name))
-            assign(s, e, env.value(name));
+        if (env.contains(name)) assign(s, e, env.value(name));
     }
     return s;
 }

@@ -22,8 +22,7 @@ public:
 // entry equal to `value` ignoring letter case; when there is none, its selection is emptied and
 // `value` is appended at the end. Windows that are showing, and empty lists, are left alone.
 inline void offerStoredValue(ChoiceList& list, const QString& value) {
-    if (list.windowShowing() || list.count() == 0)
-        return;
+    if (list.windowShowing() || list.count() == 0) return;
     const int i = list.indexOfIgnoringCase(value);
     if (i >= 0) {
         list.select(i);

@@ -21,13 +21,16 @@ Connection::~Connection() {
     }
 }
 
-QSqlDatabase Connection::database() const { return QSqlDatabase::database(name_, false); }
+QSqlDatabase Connection::database() const {
+    return QSqlDatabase::database(name_, false);
+}
 
-bool Connection::isConnected() const { return database().isOpen(); }
+bool Connection::isConnected() const {
+    return database().isOpen();
+}
 
 void Connection::connect() {
-    if (isConnected())
-        disconnect();
+    if (isConnected()) disconnect();
     QSqlDatabase db = database();
     if (!db.isValid())
         throw DbError(DbError::Kind::Connection, QStringLiteral("connect"),
@@ -54,8 +57,7 @@ void Connection::connect() {
 void Connection::disconnect() {
     Q_EMIT aboutToDisconnect();
     QSqlDatabase db = database();
-    if (db.isValid())
-        db.close();
+    if (db.isValid()) db.close();
 }
 
 QSqlQuery Connection::exec(const QString& sql, const QVariantList& params,
@@ -65,12 +67,11 @@ QSqlQuery Connection::exec(const QString& sql, const QVariantList& params,
     qCDebug(lcSql).noquote() << operation << sql << "params:" << params.size();
     if (!q.prepare(sql))
         throw DbError(DbError::Kind::Sql, operation, q.lastError().text(), q.lastError(), sql);
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params[i]);
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
     if (!q.exec())
-        throw DbError(DbError::Kind::Sql, operation, q.lastError().databaseText().isEmpty()
-                                                         ? q.lastError().text()
-                                                         : q.lastError().databaseText(),
+        throw DbError(DbError::Kind::Sql, operation,
+                      q.lastError().databaseText().isEmpty() ? q.lastError().text()
+                                                             : q.lastError().databaseText(),
                       q.lastError(), sql);
     return q;
 }
@@ -79,9 +80,9 @@ void Connection::execDirect(const QString& sql, const QString& operation) const 
     QSqlQuery q(database());
     qCDebug(lcSql).noquote() << operation << sql;
     if (!q.exec(sql))
-        throw DbError(DbError::Kind::Sql, operation, q.lastError().databaseText().isEmpty()
-                                                         ? q.lastError().text()
-                                                         : q.lastError().databaseText(),
+        throw DbError(DbError::Kind::Sql, operation,
+                      q.lastError().databaseText().isEmpty() ? q.lastError().text()
+                                                             : q.lastError().databaseText(),
                       q.lastError(), sql);
 }
 
@@ -108,8 +109,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-    if (nested_)
-        return;
+    if (nested_) return;
     if (!db_.commit())
         throw DbError(DbError::Kind::Sql, QStringLiteral("commit"), db_.lastError().text(),
                       db_.lastError());

@@ -66,26 +66,40 @@ TDataModule1::TDataModule1(Dialogs& dialogs, const Settings& settings, const QSt
                &tbl_Kosz,      &tbl_Kszo,        &tbl_Nyomda,   &tbl_Penznem,    &tbl_S_Naplo,
                &tbl_Stat_tmp,  &tbl_Szallito,    &tbl_Szerzo,   &tbl_T_Irsz,     &tbl_Data,
                &tbl_Tip};
-    const std::pair<Dataset*, const char*> names[] = {
-        {&tbl_Tip, "tbl_Tip"},           {&tbl_Kat, "tbl_Kat"},
-        {&tbl_Penznem, "tbl_Penznem"},   {&tbl_T_Irsz, "tbl_T_Irsz"},
-        {&tbl_K_Allapot, "tbl_K_Allapot"}, {&tbl_K_beszmodja, "tbl_K_beszmodja"},
-        {&tbl_K_Borito, "tbl_K_Borito"}, {&tbl_K_Formatum, "tbl_K_Formatum"},
-        {&tbl_K_Kotes, "tbl_K_Kotes"},   {&tbl_K_Nyelv, "tbl_K_Nyelv"},
-        {&tbl_Szerzo, "tbl_Szerzo"},     {&tbl_Kiado, "tbl_Kiado"},
-        {&tbl_Nyomda, "tbl_Nyomda"},     {&tbl_Szallito, "tbl_Szallito"},
-        {&tbl_Kosz, "tbl_Kosz"},         {&tbl_Konyv, "tbl_Konyv"},
-        {&tbl_Kolcsonzes, "tbl_Kolcsonzes"}, {&tbl_Kszo, "tbl_Kszo"},
-        {&tbl_S_Naplo, "tbl_S_Naplo"},   {&tbl_Data, "tbl_Data"},
-        {&tbl_Stat_tmp, "tbl_Stat_tmp"}, {&UniQry_sys, "UniQry_sys"},
-        {&Query, "Query"},               {&Query_Kiado, "Query_Kiado"},
-        {&Query_Nyomda, "Query_Nyomda"}, {&Query_Szall, "Query_Szall"},
-        {&Query_Kosz, "Query_Kosz"},     {&Query_Kolcs, "Query_Kolcs"},
-        {&Query_Konyv, "Query_Konyv"},   {&Query_Data, "Query_Data"},
-        {&Query_Stat, "Query_Stat"},     {&tbl_ful, "tbl_ful"},
-        {&UQry, "UQry"}};
-    for (const auto& [ds, name] : names)
-        ds->setObjectName(QLatin1String(name));
+    const std::pair<Dataset*, const char*> names[] = {{&tbl_Tip, "tbl_Tip"},
+                                                      {&tbl_Kat, "tbl_Kat"},
+                                                      {&tbl_Penznem, "tbl_Penznem"},
+                                                      {&tbl_T_Irsz, "tbl_T_Irsz"},
+                                                      {&tbl_K_Allapot, "tbl_K_Allapot"},
+                                                      {&tbl_K_beszmodja, "tbl_K_beszmodja"},
+                                                      {&tbl_K_Borito, "tbl_K_Borito"},
+                                                      {&tbl_K_Formatum, "tbl_K_Formatum"},
+                                                      {&tbl_K_Kotes, "tbl_K_Kotes"},
+                                                      {&tbl_K_Nyelv, "tbl_K_Nyelv"},
+                                                      {&tbl_Szerzo, "tbl_Szerzo"},
+                                                      {&tbl_Kiado, "tbl_Kiado"},
+                                                      {&tbl_Nyomda, "tbl_Nyomda"},
+                                                      {&tbl_Szallito, "tbl_Szallito"},
+                                                      {&tbl_Kosz, "tbl_Kosz"},
+                                                      {&tbl_Konyv, "tbl_Konyv"},
+                                                      {&tbl_Kolcsonzes, "tbl_Kolcsonzes"},
+                                                      {&tbl_Kszo, "tbl_Kszo"},
+                                                      {&tbl_S_Naplo, "tbl_S_Naplo"},
+                                                      {&tbl_Data, "tbl_Data"},
+                                                      {&tbl_Stat_tmp, "tbl_Stat_tmp"},
+                                                      {&UniQry_sys, "UniQry_sys"},
+                                                      {&Query, "Query"},
+                                                      {&Query_Kiado, "Query_Kiado"},
+                                                      {&Query_Nyomda, "Query_Nyomda"},
+                                                      {&Query_Szall, "Query_Szall"},
+                                                      {&Query_Kosz, "Query_Kosz"},
+                                                      {&Query_Kolcs, "Query_Kolcs"},
+                                                      {&Query_Konyv, "Query_Konyv"},
+                                                      {&Query_Data, "Query_Data"},
+                                                      {&Query_Stat, "Query_Stat"},
+                                                      {&tbl_ful, "tbl_ful"},
+                                                      {&UQry, "UQry"}};
+    for (const auto& [ds, name] : names) ds->setObjectName(QLatin1String(name));
     tbl_ful.setIndexFieldNames(QStringLiteral("CIM"));
 
     UniConnection2.setLockWaitSeconds(settings_.lockWaitSeconds);
@@ -101,21 +115,19 @@ TDataModule1::~TDataModule1() = default;
 
 TableDataset* TDataModule1::tableDataset(const QString& tableName) const {
     for (TableDataset* t : tables_)
-        if (t->tableName() == tableName)
-            return t;
+        if (t->tableName() == tableName) return t;
     return nullptr;
 }
 
 void TDataModule1::wireHandlers() {
-    for (TableDataset* t : tables_)
-        t->setHandler(this);
+    for (TableDataset* t : tables_) t->setHandler(this);
     tbl_ful.setHandler(this);
     tbl_Config.setRetryHandler(
         [this](FailedOperation op, const DbError& e) { return answerFailure(op, e); });
 
     // Count displays.
-    for (TableDataset* t : {&tbl_Tip, &tbl_Kat, &tbl_Szerzo, &tbl_Kiado, &tbl_Nyomda,
-                            &tbl_Szallito, &tbl_Kosz, &tbl_Konyv, &tbl_Kolcsonzes}) {
+    for (TableDataset* t : {&tbl_Tip, &tbl_Kat, &tbl_Szerzo, &tbl_Kiado, &tbl_Nyomda, &tbl_Szallito,
+                            &tbl_Kosz, &tbl_Konyv, &tbl_Kolcsonzes}) {
         auto emitCount = [this, t] { Q_EMIT recordCountChanged(t, t->recordCount()); };
         connect(t, &Dataset::afterPost, this, emitCount);
         connect(t, &Dataset::afterDelete, this, emitCount);
@@ -125,7 +137,7 @@ void TDataModule1::wireHandlers() {
 
     // Lists of the book windows after a store.
     const std::pair<TableDataset*, int> lists[] = {
-        {&tbl_Tip, ListTip},         {&tbl_Kat, ListKat},       {&tbl_Szerzo, ListSzerzo},
+        {&tbl_Tip, ListTip},           {&tbl_Kat, ListKat},         {&tbl_Szerzo, ListSzerzo},
         {&tbl_Szallito, ListSzallito}, {&tbl_Penznem, ListPenznem}, {&tbl_Kiado, ListKiado},
         {&tbl_Nyomda, ListNyomda}};
     for (const auto& [t, list] : lists) {
@@ -134,8 +146,9 @@ void TDataModule1::wireHandlers() {
         });
     }
     connect(&tbl_Kosz, &Dataset::afterPost, this, [this] {
-        Q_EMIT borrowerStored(borrowerEntry(tbl_Kosz.field(QStringLiteral("NEV")).asString(),
-                                            tbl_Kosz.field(QStringLiteral("TAGS_SZAM")).asString()));
+        Q_EMIT borrowerStored(
+            borrowerEntry(tbl_Kosz.field(QStringLiteral("NEV")).asString(),
+                          tbl_Kosz.field(QStringLiteral("TAGS_SZAM")).asString()));
     });
 
     // Portraits.
@@ -153,8 +166,7 @@ void TDataModule1::showPortrait(const Dataset& source, const QString& column, bo
     const QMetaMethod signal = browse
                                    ? QMetaMethod::fromSignal(&TDataModule1::browsePortraitChanged)
                                    : QMetaMethod::fromSignal(&TDataModule1::authorPortraitChanged);
-    if (!isSignalConnected(signal))
-        return;
+    if (!isSignalConnected(signal)) return;
     auto show = [&](const QImage& image) {
         if (browse)
             Q_EMIT browsePortraitChanged(image);
@@ -164,8 +176,7 @@ void TDataModule1::showPortrait(const Dataset& source, const QString& column, bo
     // The picture is cleared first, so a failure or a null portrait never leaves the previous
     // author's picture in place.
     show(QImage());
-    if (!source.isOpen() || source.currentRow() < 0 || !source.hasField(column))
-        return;
+    if (!source.isOpen() || source.currentRow() < 0 || !source.hasField(column)) return;
     QByteArray bytes;
     try {
         bytes = source.blob(column);
@@ -173,12 +184,12 @@ void TDataModule1::showPortrait(const Dataset& source, const QString& column, bo
         dialogs_.error(e.text());
         return;
     }
-    if (bytes.isEmpty())
-        return;
+    if (bytes.isEmpty()) return;
     const QImage image = decodeImage(bytes);
     if (image.isNull()) {
-        dialogs_.error(QStringLiteral("A kép nem jeleníthető meg: ismeretlen vagy hibás "
-                                      "képformátum !"));
+        dialogs_.error(
+            QStringLiteral("A kép nem jeleníthető meg: ismeretlen vagy hibás "
+                           "képformátum !"));
         return;
     }
     show(image);
@@ -214,8 +225,9 @@ ErrorAnswer TDataModule1::answerFailure(FailedOperation operation, const DbError
                 "Adatrekord nem szerkeszthető (másik felhasználó zárolta) ! Megpróbáljuk újra ?");
             break;
         case FailedOperation::Post:
-            question = QStringLiteral("Adatok kiírása nem sikerült (másik felhasználó zárolta a "
-                                      "táblát) ! Megpróbáljuk újra ?");
+            question = QStringLiteral(
+                "Adatok kiírása nem sikerült (másik felhasználó zárolta a "
+                "táblát) ! Megpróbáljuk újra ?");
             break;
     }
     return dialogs_.ask(question) ? ErrorAnswer::Retry : ErrorAnswer::Abort;
@@ -224,13 +236,11 @@ ErrorAnswer TDataModule1::answerFailure(FailedOperation operation, const DbError
 // --- Opening and the lists -------------------------------------------------------------------
 
 void TDataModule1::openTables() {
-    for (TableDataset* t : tables_)
-        t->open();
+    for (TableDataset* t : tables_) t->open();
 }
 
 void TDataModule1::closeTables() {
-    for (TableDataset* t : tables_)
-        t->close();
+    for (TableDataset* t : tables_) t->close();
 }
 
 void TDataModule1::openConfig() {
@@ -248,25 +258,49 @@ void TDataModule1::closeConfig() {
 QStringList TDataModule1::bookListValues(int list) const {
     const TableDataset* source = nullptr;
     switch (list) {
-        case ListTip: source = &tbl_Tip; break;
-        case ListKat: source = &tbl_Kat; break;
-        case ListSzerzo: source = &tbl_Szerzo; break;
-        case ListNyelv: source = &tbl_K_Nyelv; break;
-        case ListFormatum: source = &tbl_K_Formatum; break;
-        case ListKotes: source = &tbl_K_Kotes; break;
-        case ListBorito: source = &tbl_K_Borito; break;
-        case ListBeszmodja: source = &tbl_K_beszmodja; break;
-        case ListSzallito: source = &tbl_Szallito; break;
-        case ListPenznem: source = &tbl_Penznem; break;
-        case ListKiado: source = &tbl_Kiado; break;
-        case ListNyomda: source = &tbl_Nyomda; break;
-        default: return {};
+        case ListTip:
+            source = &tbl_Tip;
+            break;
+        case ListKat:
+            source = &tbl_Kat;
+            break;
+        case ListSzerzo:
+            source = &tbl_Szerzo;
+            break;
+        case ListNyelv:
+            source = &tbl_K_Nyelv;
+            break;
+        case ListFormatum:
+            source = &tbl_K_Formatum;
+            break;
+        case ListKotes:
+            source = &tbl_K_Kotes;
+            break;
+        case ListBorito:
+            source = &tbl_K_Borito;
+            break;
+        case ListBeszmodja:
+            source = &tbl_K_beszmodja;
+            break;
+        case ListSzallito:
+            source = &tbl_Szallito;
+            break;
+        case ListPenznem:
+            source = &tbl_Penznem;
+            break;
+        case ListKiado:
+            source = &tbl_Kiado;
+            break;
+        case ListNyomda:
+            source = &tbl_Nyomda;
+            break;
+        default:
+            return {};
     }
     QStringList values;
     const int n = source->recordCount();
     values.reserve(n);
-    for (int i = 0; i < n; ++i)
-        values << source->valueAt(i, source->keyColumn()).toString();
+    for (int i = 0; i < n; ++i) values << source->valueAt(i, source->keyColumn()).toString();
     return values;
 }
 
@@ -287,8 +321,7 @@ QStringList TDataModule1::borrowerEntries() const {
 void TDataModule1::fillLists() {
     for (int list = ListTip; list <= ListNyomda; ++list)
         Q_EMIT bookListFilled(list, bookListValues(list));
-    if (!tbl_Kosz.isEmpty())
-        Q_EMIT borrowerListFilled(borrowerEntries());
+    if (!tbl_Kosz.isEmpty()) Q_EMIT borrowerListFilled(borrowerEntries());
 }
 
 }  // namespace polcaro::db

@@ -57,9 +57,9 @@ public:
 
     // --- Table datasets, one per table ---------------------------------------------------
     TableDataset tbl_Tip, tbl_Kat, tbl_Penznem, tbl_T_Irsz, tbl_K_Allapot, tbl_K_beszmodja,
-        tbl_K_Borito, tbl_K_Formatum, tbl_K_Kotes, tbl_K_Nyelv, tbl_Szerzo, tbl_Kiado,
-        tbl_Nyomda, tbl_Szallito, tbl_Kosz, tbl_Konyv, tbl_Kolcsonzes, tbl_Kszo, tbl_S_Naplo,
-        tbl_Data, tbl_Stat_tmp;
+        tbl_K_Borito, tbl_K_Formatum, tbl_K_Kotes, tbl_K_Nyelv, tbl_Szerzo, tbl_Kiado, tbl_Nyomda,
+        tbl_Szallito, tbl_Kosz, tbl_Konyv, tbl_Kolcsonzes, tbl_Kszo, tbl_S_Naplo, tbl_Data,
+        tbl_Stat_tmp;
 
     // --- Queries and the command on the working connection ---------------------------------
     QueryDataset UniQry_sys;

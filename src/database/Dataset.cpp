@@ -3,9 +3,9 @@
 #include "common/Images.h"
 
 #include <QSqlField>
+#include <QSqlRecord>
 #include <algorithm>
 #include <cstring>
-#include <QSqlRecord>
 
 namespace polcaro::db {
 namespace {
@@ -26,12 +26,17 @@ ColumnType columnTypeOf(QMetaType type) {
         case QMetaType::UShort:
         case QMetaType::Char:
         case QMetaType::SChar:
-        case QMetaType::UChar: return ColumnType::Integer;
+        case QMetaType::UChar:
+            return ColumnType::Integer;
         case QMetaType::Double:
-        case QMetaType::Float: return ColumnType::Real;
-        case QMetaType::Bool: return ColumnType::Boolean;
-        case QMetaType::QByteArray: return ColumnType::LongBlob;
-        default: return ColumnType::VarChar;
+        case QMetaType::Float:
+            return ColumnType::Real;
+        case QMetaType::Bool:
+            return ColumnType::Boolean;
+        case QMetaType::QByteArray:
+            return ColumnType::LongBlob;
+        default:
+            return ColumnType::VarChar;
     }
 }
 
@@ -57,8 +62,7 @@ Dataset::~Dataset() = default;
 // --- Lifecycle -------------------------------------------------------------------------------
 
 void Dataset::open() {
-    if (isOpen())
-        return;
+    if (isOpen()) return;
     beginResetModel();
     try {
         prepareFields();
@@ -79,8 +83,7 @@ void Dataset::open() {
 }
 
 void Dataset::close() {
-    if (!isOpen())
-        return;
+    if (!isOpen()) return;
     beginResetModel();
     rows_.clear();
     rows_.shrink_to_fit();
@@ -107,8 +110,7 @@ void Dataset::readRows() {
     }
     rows_.clear();
     keyIndexDirty_ = true;
-    if (q.size() > 0)
-        rows_.reserve(size_t(q.size()));
+    if (q.size() > 0) rows_.reserve(size_t(q.size()));
     const bool keysOnly = readsKeysOnly();
     const int n = keysOnly ? 1 : int(fields_.size());
     const bool withSortKey = readsSortKey();
@@ -119,36 +121,30 @@ void Dataset::readRows() {
             r.key = fromServer(keyField_, q.value(0));
         } else {
             r.values.resize(n);
-            for (int i = 0; i < n; ++i)
-                r.values[i] = fromServer(i, q.value(i));
+            for (int i = 0; i < n; ++i) r.values[i] = fromServer(i, q.value(i));
         }
-        if (withSortKey)
-            r.sortKey = encodeSortKey(q.value(n), textOrder);
+        if (withSortKey) r.sortKey = encodeSortKey(q.value(n), textOrder);
         rows_.push_back(std::move(r));
     }
 }
 
 bool Dataset::orderIsText() const {
     const int i = fieldIndex(orderColumn_);
-    if (i < 0)
-        return false;
+    if (i < 0) return false;
     const ColumnType t = fields_[size_t(i)].type;
     return t == ColumnType::Char || t == ColumnType::VarChar || t == ColumnType::Text;
 }
 
 QByteArray encodeSortKey(const QVariant& raw, bool text) {
-    if (raw.isNull())
-        return {};
-    if (text)
-        return QByteArray(1, '\x01') + raw.toString().toLatin1();
+    if (raw.isNull()) return {};
+    if (text) return QByteArray(1, '\x01') + raw.toString().toLatin1();
     const double d = raw.toDouble();
     quint64 bits;
     std::memcpy(&bits, &d, sizeof bits);
     // Flip so that unsigned byte order is numeric order, negatives included.
     bits = (bits & (quint64(1) << 63)) ? ~bits : bits | (quint64(1) << 63);
     QByteArray out(1, '\x01');
-    for (int b = 7; b >= 0; --b)
-        out += char((bits >> (8 * b)) & 0xff);
+    for (int b = 7; b >= 0; --b) out += char((bits >> (8 * b)) & 0xff);
     return out;
 }
 
@@ -156,14 +152,12 @@ void Dataset::fetchValues(const std::vector<int>&, bool) const {}
 
 const Dataset::Row& Dataset::loadedRow(int row) const {
     Row& r = rows_[size_t(row)];
-    if (r.loaded())
-        return r;
+    if (r.loaded()) return r;
     // The rows around it, mostly ahead: a grid shows them next, a walk reads them next.
     std::vector<int> batch;
     const int n = int(rows_.size());
     for (int i = qMax(0, row - 40); i < n && batch.size() < 200; ++i)
-        if (!rows_[size_t(i)].loaded())
-            batch.push_back(i);
+        if (!rows_[size_t(i)].loaded()) batch.push_back(i);
     fetchValues(batch, false);
     return r;
 }
@@ -178,8 +172,7 @@ void Dataset::loadAllRows() const {
 }
 
 void Dataset::refresh() {
-    if (!isOpen() || !checkBrowseMode())
-        return;
+    if (!isOpen() || !checkBrowseMode()) return;
     const bool had = current_ >= 0;
     const QVariant wasKey = had ? rows_[size_t(current_)].key : QVariant();
     const QVector<QVariant> wasValues = had ? rows_[size_t(current_)].values : QVector<QVariant>();
@@ -199,21 +192,17 @@ void Dataset::refresh() {
         // The same row again: among the rows with its key, the one with its values.
         std::vector<int> same;
         for (size_t i = 0; i < rows_.size(); ++i)
-            if (rows_[i].key == wasKey)
-                same.push_back(int(i));
+            if (rows_[i].key == wasKey) same.push_back(int(i));
         if (same.size() > 1 && !wasValues.isEmpty()) {
             fetchValues(same, false);
             for (int i : same)
-                if (rows_[size_t(i)].values == wasValues)
-                    found = i;
+                if (rows_[size_t(i)].values == wasValues) found = i;
         }
-        if (found < 0 && !same.empty())
-            found = same.front();
+        if (found < 0 && !same.empty()) found = same.front();
     } else if (had) {
         found = findRow([&](const Row& r) { return r.values == wasValues; });
     }
-    if (found < 0)
-        found = rows_.empty() ? -1 : qBound(0, wasIndex, int(rows_.size()) - 1);
+    if (found < 0) found = rows_.empty() ? -1 : qBound(0, wasIndex, int(rows_.size()) - 1);
     current_ = found;
     eof_ = bof_ = rows_.empty();
     endResetModel();
@@ -222,11 +211,12 @@ void Dataset::refresh() {
     Q_EMIT dataChange();
 }
 
-QVariant Dataset::fromServer(int, const QVariant& v) const { return v; }
+QVariant Dataset::fromServer(int, const QVariant& v) const {
+    return v;
+}
 
 void Dataset::setState(DatasetState s) {
-    if (state_ == s)
-        return;
+    if (state_ == s) return;
     state_ = s;
     Q_EMIT stateChanged(s);
 }
@@ -240,16 +230,14 @@ int Dataset::recordCount() const {
 
 void Dataset::moveTo(int row) {
     eof_ = bof_ = false;
-    if (row == current_)
-        return;
+    if (row == current_) return;
     current_ = row;
     Q_EMIT afterScroll();
     Q_EMIT dataChange();
 }
 
 bool Dataset::setCurrentRow(int row) {
-    if (!isOpen() || !checkBrowseMode())
-        return false;
+    if (!isOpen() || !checkBrowseMode()) return false;
     if (rows_.empty()) {
         eof_ = bof_ = true;
         return false;
@@ -259,8 +247,7 @@ bool Dataset::setCurrentRow(int row) {
 }
 
 bool Dataset::next() {
-    if (!isOpen() || !checkBrowseMode())
-        return false;
+    if (!isOpen() || !checkBrowseMode()) return false;
     if (current_ + 1 >= int(rows_.size())) {
         eof_ = true;
         return false;
@@ -270,8 +257,7 @@ bool Dataset::next() {
 }
 
 bool Dataset::prior() {
-    if (!isOpen() || !checkBrowseMode())
-        return false;
+    if (!isOpen() || !checkBrowseMode()) return false;
     if (current_ <= 0) {
         bof_ = true;
         return false;
@@ -282,21 +268,18 @@ bool Dataset::prior() {
 
 int Dataset::findRow(const std::function<bool(const Row&)>& pred) const {
     for (size_t i = 0; i < rows_.size(); ++i)
-        if (pred(rows_[i]))
-            return int(i);
+        if (pred(rows_[i])) return int(i);
     return -1;
 }
 
 // --- Order -----------------------------------------------------------------------------------
 
 void Dataset::setIndexFieldNames(const QString& column) {
-    if (column == orderColumn_)
-        return;
+    if (column == orderColumn_) return;
     if (!column.isEmpty() && !fields_.empty() && fieldIndex(column) < 0)
         usage(QStringLiteral("Ismeretlen rendező oszlop: ") + column);
     orderColumn_ = column;
-    if (isOpen())
-        refresh();
+    if (isOpen()) refresh();
 }
 
 // --- Search ----------------------------------------------------------------------------------
@@ -309,20 +292,17 @@ bool Dataset::locate(const QStringList& columns, const QVariantList& values,
                      LocateOptions options) {
     if (columns.size() != values.size())
         usage(QStringLiteral("locate: eltérő számú oszlop és érték"));
-    if (!isOpen() || !checkBrowseMode())
-        return false;
+    if (!isOpen() || !checkBrowseMode()) return false;
     QVector<int> idx;
     for (const QString& c : columns) {
         const int i = fieldIndex(c);
-        if (i < 0)
-            usage(QStringLiteral("Ismeretlen oszlop: ") + c);
+        if (i < 0) usage(QStringLiteral("Ismeretlen oszlop: ") + c);
         idx << i;
     }
     // A search on the key column alone needs no values; any other fetches them all.
-    const bool keyOnly = readsKeysOnly() &&
-                         std::all_of(idx.begin(), idx.end(), [this](int i) { return i == keyField_; });
-    if (!keyOnly)
-        loadAllRows();
+    const bool keyOnly = readsKeysOnly() && std::all_of(idx.begin(), idx.end(),
+                                                        [this](int i) { return i == keyField_; });
+    if (!keyOnly) loadAllRows();
     const int row = findRow([&](const Row& r) {
         for (int k = 0; k < idx.size(); ++k) {
             const QVariant& stored = keyOnly ? r.key : r.values[idx[k]];
@@ -331,8 +311,7 @@ bool Dataset::locate(const QStringList& columns, const QVariantList& values,
             const bool text = f.type == ColumnType::Char || f.type == ColumnType::VarChar ||
                               f.type == ColumnType::Text;
             if (text || wanted.typeId() == QMetaType::QString) {
-                if (!sameText(stored.toString(), wanted.toString(), options))
-                    return false;
+                if (!sameText(stored.toString(), wanted.toString(), options)) return false;
             } else if (stored.isNull() != wanted.isNull() ||
                        (!stored.isNull() && stored.toDouble() != wanted.toDouble())) {
                 return false;
@@ -340,8 +319,7 @@ bool Dataset::locate(const QStringList& columns, const QVariantList& values,
         }
         return true;
     });
-    if (row < 0)
-        return false;
+    if (row < 0) return false;
     moveTo(row);
     return true;
 }
@@ -349,39 +327,32 @@ bool Dataset::locate(const QStringList& columns, const QVariantList& values,
 // --- Filter ----------------------------------------------------------------------------------
 
 void Dataset::setFilter(const QString& text) {
-    if (text == filterText_)
-        return;
+    if (text == filterText_) return;
     filterText_ = text;
-    if (filtered_ && isOpen())
-        refresh();
+    if (filtered_ && isOpen()) refresh();
 }
 
 void Dataset::setFiltered(bool on) {
-    if (on == filtered_)
-        return;
+    if (on == filtered_) return;
     filtered_ = on;
-    if (isOpen())
-        refresh();
+    if (isOpen()) refresh();
 }
 
 void Dataset::restoreFilterState(const FilterState& s) {
     const bool changes = s.filtered != filtered_ || (s.filtered && s.text != filterText_);
     filterText_ = s.text;
     filtered_ = s.filtered;
-    if (changes && isOpen())
-        refresh();
+    if (changes && isOpen()) refresh();
 }
 
 QStringList Dataset::filterColumns() const {
     QStringList names;
-    for (const FieldInfo& f : fields_)
-        names << f.name;
+    for (const FieldInfo& f : fields_) names << f.name;
     return names;
 }
 
 FilterExpression Dataset::activeFilter() const {
-    if (!filtered_)
-        return {};
+    if (!filtered_) return {};
     return FilterExpression::parse(filterText_, filterColumns());
 }
 
@@ -389,30 +360,25 @@ FilterExpression Dataset::activeFilter() const {
 
 int Dataset::fieldIndex(const QString& name) const {
     for (size_t i = 0; i < fields_.size(); ++i)
-        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
+        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
     return -1;
 }
 
 bool Dataset::isBlobField(const QString& name) const {
-    if (blobFields_.contains(name, Qt::CaseInsensitive))
-        return true;
+    if (blobFields_.contains(name, Qt::CaseInsensitive)) return true;
     const int i = fieldIndex(name);
     return i >= 0 && fields_[size_t(i)].type == ColumnType::LongBlob;
 }
 
 const QVariant& Dataset::currentValue(int field) const {
     static const QVariant null;
-    if (isEditing())
-        return buffer_[field];
-    if (current_ < 0)
-        return null;
+    if (isEditing()) return buffer_[field];
+    if (current_ < 0) return null;
     return loadedRow(current_).values[field];
 }
 
 Field Dataset::field(const QString& name) {
-    if (!hasField(name))
-        usage(QStringLiteral("Ismeretlen mező: ") + name);
+    if (!hasField(name)) usage(QStringLiteral("Ismeretlen mező: ") + name);
     return Field(*this, name);
 }
 
@@ -430,27 +396,21 @@ QVariant Dataset::value(const QString& name) const {
 
 QVariant Dataset::valueAt(int row, const QString& name) const {
     const int i = fieldIndex(name);
-    if (i < 0)
-        usage(QStringLiteral("Ismeretlen mező: ") + name);
-    if (row < 0 || row >= int(rows_.size()))
-        return {};
-    if (row == current_ && isEditing())
-        return buffer_[i];
-    if (i == keyField_ && readsKeysOnly())
-        return rows_[size_t(row)].key;
+    if (i < 0) usage(QStringLiteral("Ismeretlen mező: ") + name);
+    if (row < 0 || row >= int(rows_.size())) return {};
+    if (row == current_ && isEditing()) return buffer_[i];
+    if (i == keyField_ && readsKeysOnly()) return rows_[size_t(row)].key;
     return loadedRow(row).values[i];
 }
 
 QByteArray Dataset::blob(const QString& name) const {
     const int i = fieldIndex(name);
-    if (i < 0)
-        return {};
+    if (i < 0) return {};
     return currentValue(i).toByteArray();
 }
 
 void Dataset::setBufferValue(int field, const QVariant& v) {
-    if (!isEditing())
-        usage(QStringLiteral("Az adatrekord nincs szerkesztés alatt !"));
+    if (!isEditing()) usage(QStringLiteral("Az adatrekord nincs szerkesztés alatt !"));
     buffer_[field] = v;
     modified_ = true;
     const QModelIndex i = index(current_, field);
@@ -465,8 +425,7 @@ void Dataset::setBlobBuffer(const QString&, const QByteArray&) {
 void Dataset::setColumnTitle(const QString& column, const QString& title) {
     titles_.insert(column, title);
     const int i = fieldIndex(column);
-    if (i >= 0)
-        Q_EMIT headerDataChanged(Qt::Horizontal, i, i);
+    if (i >= 0) Q_EMIT headerDataChanged(Qt::Horizontal, i, i);
 }
 
 // --- Model -----------------------------------------------------------------------------------
@@ -487,8 +446,7 @@ QVariant Dataset::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(rows_.size()) ||
         index.column() >= int(fields_.size()))
         return {};
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
-        return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
     const QVariant& v = (index.row() == current_ && isEditing())
                             ? buffer_[index.column()]
                             : loadedRow(index.row()).values[index.column()];
@@ -502,43 +460,47 @@ QVariant Dataset::headerData(int section, Qt::Orientation orientation, int role)
     if (orientation != Qt::Horizontal || section < 0 || section >= int(fields_.size()))
         return QAbstractTableModel::headerData(section, orientation, role);
     const QString& name = fields_[size_t(section)].name;
-    if (role == Qt::UserRole)
-        return name;
-    if (role == Qt::DisplayRole)
-        return titles_.value(name, name);
+    if (role == Qt::UserRole) return name;
+    if (role == Qt::DisplayRole) return titles_.value(name, name);
     return {};
 }
 
 // --- Field -----------------------------------------------------------------------------------
 
 bool Field::isNull() const {
-    if (ds_.isBlobField(name_))
-        return ds_.blob(name_).isEmpty();
+    if (ds_.isBlobField(name_)) return ds_.blob(name_).isEmpty();
     return ds_.value(name_).isNull();
 }
 
 QString Field::asString() const {
     const QVariant v = ds_.value(name_);
-    if (v.isNull())
-        return {};
+    if (v.isNull()) return {};
     switch (v.typeId()) {
         case QMetaType::Double:
         case QMetaType::Float:
-            return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'),
-                                                                  QLatin1Char(','));
-        case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-        default: return v.toString();
+            return QString::number(v.toDouble(), 'g', 15)
+                .replace(QLatin1Char('.'), QLatin1Char(','));
+        case QMetaType::Bool:
+            return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+        default:
+            return v.toString();
     }
 }
 
-int Field::asInteger() const { return ds_.value(name_).toInt(); }
-double Field::asFloat() const { return ds_.value(name_).toDouble(); }
+int Field::asInteger() const {
+    return ds_.value(name_).toInt();
+}
+double Field::asFloat() const {
+    return ds_.value(name_).toDouble();
+}
 bool Field::asBoolean() const {
     const QVariant v = ds_.value(name_);
     return !v.isNull() && v.toInt() != 0;
 }
 
-QImage Field::asPicture() const { return decodeImage(ds_.blob(name_)); }
+QImage Field::asPicture() const {
+    return decodeImage(ds_.blob(name_));
+}
 
 void Field::setValue(const QVariant& v) {
     if (ds_.isBlobField(name_)) {
@@ -555,36 +517,42 @@ void Field::setValue(const QVariant& v) {
     QVariant stored = v;
     if (!v.isNull()) {
         switch (ds_.fields_[size_t(i)].type) {
-            case ColumnType::Integer: stored = v.toInt(); break;
-            case ColumnType::Real: stored = v.toDouble(); break;
-            case ColumnType::Boolean: stored = v.toBool(); break;
-            case ColumnType::LongBlob: stored = v.toByteArray(); break;
-            default: stored = v.toString(); break;
+            case ColumnType::Integer:
+                stored = v.toInt();
+                break;
+            case ColumnType::Real:
+                stored = v.toDouble();
+                break;
+            case ColumnType::Boolean:
+                stored = v.toBool();
+                break;
+            case ColumnType::LongBlob:
+                stored = v.toByteArray();
+                break;
+            default:
+                stored = v.toString();
+                break;
         }
     }
     ds_.setBufferValue(i, stored);
 }
 
 void Field::setString(const QString& text) {
-    if (ds_.isBlobField(name_))
-        usage(QStringLiteral("Kép mezőbe nem írható szöveg: ") + name_);
+    if (ds_.isBlobField(name_)) usage(QStringLiteral("Kép mezőbe nem írható szöveg: ") + name_);
     const int i = ds_.fieldIndex(name_);
     const ColumnType type = ds_.fields_[size_t(i)].type;
     const QString t = text.trimmed();
     QVariant v;
     switch (type) {
         case ColumnType::Integer: {
-            if (t.isEmpty())
-                break;
+            if (t.isEmpty()) break;
             bool ok = false;
             v = t.toInt(&ok);
-            if (!ok)
-                usage(QStringLiteral("'%1' nem érvényes egész szám !").arg(text));
+            if (!ok) usage(QStringLiteral("'%1' nem érvényes egész szám !").arg(text));
             break;
         }
         case ColumnType::Real: {
-            if (t.isEmpty())
-                break;
+            if (t.isEmpty()) break;
             bool ok = false;
             v = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
             if (!ok || t.contains(QLatin1Char('.')))
@@ -592,19 +560,19 @@ void Field::setString(const QString& text) {
             break;
         }
         case ColumnType::Boolean:
-            if (t.isEmpty())
-                break;
+            if (t.isEmpty()) break;
             v = t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
                 t == QLatin1String("1");
             break;
-        default: v = text; break;
+        default:
+            v = text;
+            break;
     }
     ds_.setBufferValue(i, v);
 }
 
 void Field::setBytes(const QByteArray& bytes) {
-    if (!ds_.isEditing())
-        usage(QStringLiteral("Az adatrekord nincs szerkesztés alatt !"));
+    if (!ds_.isEditing()) usage(QStringLiteral("Az adatrekord nincs szerkesztés alatt !"));
     const int i = ds_.fieldIndex(name_);
     if (i >= 0) {
         ds_.setBufferValue(i, bytes.isEmpty() ? QVariant() : QVariant(bytes));
@@ -613,6 +581,8 @@ void Field::setBytes(const QByteArray& bytes) {
     ds_.setBlobBuffer(name_, bytes);
 }
 
-void Field::setPicture(const QImage& image) { setBytes(image.isNull() ? QByteArray() : bmpBytes(image)); }
+void Field::setPicture(const QImage& image) {
+    setBytes(image.isNull() ? QByteArray() : bmpBytes(image));
+}
 
 }  // namespace polcaro::db

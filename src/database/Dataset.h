@@ -99,8 +99,7 @@ public:
     // The first row (in the current order) whose columns match; moves to it and answers true,
     // or stays and answers false. Ends an edit in progress first.
     bool locate(const QString& column, const QVariant& value, LocateOptions options = {});
-    bool locate(const QStringList& columns, const QVariantList& values,
-                LocateOptions options = {});
+    bool locate(const QStringList& columns, const QVariantList& values, LocateOptions options = {});
 
     // --- Filter ----------------------------------------------------------------------------
     void setFilter(const QString& text);
@@ -197,7 +196,7 @@ protected:
     QStringList blobFields_;
     QHash<QString, QString> titles_;
     mutable std::vector<Row> rows_;
-    int keyField_ = -1;  // index of the key column in fields_, for tables
+    int keyField_ = -1;                  // index of the key column in fields_, for tables
     mutable bool keyIndexDirty_ = true;  // rows were added, removed or moved
     int current_ = -1;
     bool eof_ = true;

@@ -5,14 +5,12 @@ namespace polcaro::db {
 namespace {
 std::string describe(const QString& operation, const QString& text, const QString& statement) {
     QString s = operation + QStringLiteral(": ") + text;
-    if (!statement.isEmpty())
-        s += QStringLiteral(" [") + statement + QLatin1Char(']');
+    if (!statement.isEmpty()) s += QStringLiteral(" [") + statement + QLatin1Char(']');
     return s.toStdString();
 }
 }  // namespace
 
-DbError::DbError(Kind kind, QString operation, QString text, QSqlError sqlError,
-                 QString statement)
+DbError::DbError(Kind kind, QString operation, QString text, QSqlError sqlError, QString statement)
     : std::runtime_error(describe(operation, text, statement)),
       kind_(kind),
       operation_(std::move(operation)),

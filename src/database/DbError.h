@@ -12,11 +12,11 @@ namespace polcaro::db {
 class DbError : public std::runtime_error {
 public:
     enum class Kind {
-        Sql,             // the server or driver refused the statement
-        RowChanged,      // the row was changed or removed by another connection meanwhile
-        Unrepresentable, // a value holds a character the database's character set cannot hold
-        Connection,      // no connection
-        Usage            // an operation that the dataset's state does not allow
+        Sql,              // the server or driver refused the statement
+        RowChanged,       // the row was changed or removed by another connection meanwhile
+        Unrepresentable,  // a value holds a character the database's character set cannot hold
+        Connection,       // no connection
+        Usage             // an operation that the dataset's state does not allow
     };
 
     DbError(Kind kind, QString operation, QString text, QSqlError sqlError = {},
@@ -30,7 +30,9 @@ public:
     const QString& statement() const { return statement_; }
     // The server's error number, 0 when none (1205 is a lock wait timeout).
     int serverErrorNumber() const;
-    bool isLockTimeout() const { return serverErrorNumber() == 1205 || serverErrorNumber() == 1213; }
+    bool isLockTimeout() const {
+        return serverErrorNumber() == 1205 || serverErrorNumber() == 1213;
+    }
 
     // For Unrepresentable: the column and the offending character.
     QString column;

@@ -37,17 +37,14 @@ QStringList splitTerms(const QString& text) {
         }
         current += c;
     }
-    if (quoted)
-        fail(text, QStringLiteral("lezáratlan idézőjel"));
-    if (!current.trimmed().isEmpty())
-        parts << current.trimmed();
+    if (quoted) fail(text, QStringLiteral("lezáratlan idézőjel"));
+    if (!current.trimmed().isEmpty()) parts << current.trimmed();
     return parts;
 }
 
 QString normalised(const QVariant& v) {
     QString s = v.isNull() ? QString() : v.toString();
-    while (s.endsWith(QLatin1Char(' ')))
-        s.chop(1);
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
     return s;
 }
 
@@ -55,27 +52,24 @@ QString normalised(const QVariant& v) {
 
 FilterExpression FilterExpression::parse(const QString& text, const QStringList& knownColumns) {
     FilterExpression out;
-    if (text.trimmed().isEmpty())
-        return out;
+    if (text.trimmed().isEmpty()) return out;
     static const QRegularExpression termPattern(
         QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\s*(=|<>)\\s*(.+)$"));
     for (const QString& part : splitTerms(text)) {
         const auto m = termPattern.match(part);
-        if (!m.hasMatch())
-            fail(text, part);
+        if (!m.hasMatch()) fail(text, part);
         FilterTerm term;
         term.column = m.captured(1);
         if (!knownColumns.contains(term.column, Qt::CaseInsensitive))
             fail(text, QStringLiteral("ismeretlen oszlop: ") + term.column);
         for (const QString& known : knownColumns)
-            if (known.compare(term.column, Qt::CaseInsensitive) == 0)
-                term.column = known;
+            if (known.compare(term.column, Qt::CaseInsensitive) == 0) term.column = known;
         term.equal = m.captured(2) == QLatin1String("=");
         const QString value = m.captured(3).trimmed();
         if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) &&
             value.endsWith(QLatin1Char('\''))) {
-            term.value = value.mid(1, value.size() - 2).replace(QStringLiteral("''"),
-                                                                 QStringLiteral("'"));
+            term.value =
+                value.mid(1, value.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
         } else if (value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
             term.value = true;
         } else if (value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
@@ -83,8 +77,7 @@ FilterExpression FilterExpression::parse(const QString& text, const QStringList&
         } else {
             bool ok = false;
             const double d = value.toDouble(&ok);
-            if (!ok)
-                fail(text, value);
+            if (!ok) fail(text, value);
             term.value = d;
         }
         out.terms_.push_back(term);
@@ -98,8 +91,8 @@ QString FilterExpression::sql(QVariantList& params,
     for (const FilterTerm& t : terms_) {
         const QString col = quote(t.column);
         if (t.value.typeId() == QMetaType::Bool) {
-            parts << QStringLiteral("IFNULL(%1, 0) %2 ?").arg(col, t.equal ? QStringLiteral("=")
-                                                                          : QStringLiteral("<>"));
+            parts << QStringLiteral("IFNULL(%1, 0) %2 ?")
+                         .arg(col, t.equal ? QStringLiteral("=") : QStringLiteral("<>"));
             params << (t.value.toBool() ? 1 : 0);
         } else if (t.value.typeId() == QMetaType::QString && t.value.toString().isEmpty()) {
             parts << (t.equal ? QStringLiteral("(%1 IS NULL OR %1 = '')")
@@ -127,8 +120,7 @@ bool FilterExpression::matches(const std::function<QVariant(const QString&)>& va
         } else {
             same = !v.isNull() && v.toDouble() == t.value.toDouble();
         }
-        if (same != t.equal)
-            return false;
+        if (same != t.equal) return false;
     }
     return true;
 }

@@ -15,7 +15,8 @@ namespace {
 const QString kProtection = QStringLiteral("polcaro_table_protection");
 
 QByteArray passwordHash(const QByteArray& salt, const QString& password) {
-    return QCryptographicHash::hash(QByteArray(salt + password.toUtf8()), QCryptographicHash::Sha256);
+    return QCryptographicHash::hash(QByteArray(salt + password.toUtf8()),
+                                    QCryptographicHash::Sha256);
 }
 
 }  // namespace
@@ -33,21 +34,23 @@ LocalStore::~LocalStore() {
     QSqlDatabase::removeDatabase(name_);
 }
 
-QSqlDatabase LocalStore::database() const { return QSqlDatabase::database(name_, false); }
+QSqlDatabase LocalStore::database() const {
+    return QSqlDatabase::database(name_, false);
+}
 
-bool LocalStore::isConnected() const { return database().isOpen(); }
+bool LocalStore::isConnected() const {
+    return database().isOpen();
+}
 
 void LocalStore::connect() {
-    if (isConnected())
-        return;
+    if (isConnected()) return;
     QSqlDatabase db = database();
     db.setDatabaseName(path_);
     // Another program's lock is reported after 10 ms instead of being waited out.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10"));
     if (!db.open())
         throw DbError(DbError::Kind::Connection, QStringLiteral("local store"),
-                      QStringLiteral("A helyi adattár nem nyitható meg: ") + path_,
-                      db.lastError());
+                      QStringLiteral("A helyi adattár nem nyitható meg: ") + path_, db.lastError());
     exec(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (table_name TEXT PRIMARY KEY, "
                         "salt BLOB NOT NULL, hash BLOB NOT NULL)")
              .arg(kProtection));
@@ -55,8 +58,7 @@ void LocalStore::connect() {
 
 void LocalStore::disconnect() {
     QSqlDatabase db = database();
-    if (db.isValid())
-        db.close();
+    if (db.isValid()) db.close();
 }
 
 QSqlQuery LocalStore::exec(const QString& sql, const QVariantList& params,
@@ -65,22 +67,20 @@ QSqlQuery LocalStore::exec(const QString& sql, const QVariantList& params,
     q.setForwardOnly(true);
     if (!q.prepare(sql))
         throw DbError(DbError::Kind::Sql, operation, q.lastError().text(), q.lastError(), sql);
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params[i]);
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
     if (!q.exec())
         throw DbError(DbError::Kind::Sql, operation, q.lastError().text(), q.lastError(), sql);
     return q;
 }
 
 bool LocalStore::hasTable(const QString& table) const {
-    QSqlQuery q = exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                       {table});
+    QSqlQuery q = exec(
+        QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"), {table});
     return q.next();
 }
 
 void LocalStore::ensureConfigTable(const QString& password) {
-    if (hasTable(QStringLiteral("Config")))
-        return;
+    if (hasTable(QStringLiteral("Config"))) return;
     if (password.isEmpty())
         throw DbError(DbError::Kind::Usage, QStringLiteral("local store"),
                       QStringLiteral("A helyi adattár táblajelszava nincs beállítva "
@@ -92,18 +92,16 @@ void LocalStore::ensureConfigTable(const QString& password) {
 
 void LocalStore::protectTable(const QString& table, const QString& password) {
     QByteArray salt(16, Qt::Uninitialized);
-    for (char& c : salt)
-        c = char(QRandomGenerator::system()->bounded(256));
+    for (char& c : salt) c = char(QRandomGenerator::system()->bounded(256));
     exec(QStringLiteral("INSERT OR REPLACE INTO %1 (table_name, salt, hash) VALUES (?, ?, ?)")
              .arg(kProtection),
          {table, salt, passwordHash(salt, password)});
 }
 
 void LocalStore::checkPassword(const QString& table, const QString& password) const {
-    QSqlQuery q = exec(QStringLiteral("SELECT salt, hash FROM %1 WHERE table_name = ?").arg(kProtection),
-                       {table});
-    if (!q.next())
-        return;  // not protected
+    QSqlQuery q = exec(
+        QStringLiteral("SELECT salt, hash FROM %1 WHERE table_name = ?").arg(kProtection), {table});
+    if (!q.next()) return;  // not protected
     if (passwordHash(q.value(0).toByteArray(), password) != q.value(1).toByteArray())
         throw DbError(DbError::Kind::Usage, QStringLiteral("local store"),
                       QStringLiteral("Hibás a(z) %1 tábla jelszava !").arg(table));
@@ -113,11 +111,11 @@ LocalTable::LocalTable(LocalStore& store, QString table, QString keyColumn)
     : store_(store), table_(std::move(table)), key_(std::move(keyColumn)) {}
 
 void LocalTable::open() {
-    if (open_)
-        return;
+    if (open_) return;
     if (!store_.hasTable(table_))
-        throw DbError(DbError::Kind::Usage, QStringLiteral("local store"),
-                      QStringLiteral("A(z) %1 tábla nem található a helyi adattárban !").arg(table_));
+        throw DbError(
+            DbError::Kind::Usage, QStringLiteral("local store"),
+            QStringLiteral("A(z) %1 tábla nem található a helyi adattárban !").arg(table_));
     store_.checkPassword(table_, password_);
     reload();
     open_ = true;
@@ -129,13 +127,11 @@ void LocalTable::reload() {
                                   .arg(quoteIdentifier(table_), quoteIdentifier(key_)));
     columns_.clear();
     const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        columns_ << rec.fieldName(i);
+    for (int i = 0; i < rec.count(); ++i) columns_ << rec.fieldName(i);
     rows_.clear();
     while (q.next()) {
         QVector<QVariant> row(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            row[i] = q.value(i);
+        for (int i = 0; i < rec.count(); ++i) row[i] = q.value(i);
         rows_.push_back(std::move(row));
     }
 }
@@ -152,8 +148,7 @@ bool LocalTable::first() {
 }
 
 bool LocalTable::next() {
-    if (current_ < 0)
-        return false;
+    if (current_ < 0) return false;
     ++current_;
     return current_ < int(rows_.size());
 }
@@ -174,16 +169,16 @@ QVariant LocalTable::fieldValue(const QString& column) const {
     if (c < 0)
         throw DbError(DbError::Kind::Usage, QStringLiteral("local store"),
                       QStringLiteral("Ismeretlen mező: %1.%2").arg(table_, column));
-    if (eof())
-        return {};
+    if (eof()) return {};
     return rows_[size_t(current_)][c];
 }
 
-QString LocalTable::fieldText(const QString& column) const { return fieldValue(column).toString(); }
+QString LocalTable::fieldText(const QString& column) const {
+    return fieldValue(column).toString();
+}
 
 std::optional<QString> LocalTable::readValue(const QString& key) {
-    if (!findKey(key))
-        return std::nullopt;
+    if (!findKey(key)) return std::nullopt;
     return fieldText(QStringLiteral("B"));
 }
 
@@ -194,9 +189,9 @@ bool LocalTable::writeValue(const QString& key, const QString& value) {
     for (;;) {
         try {
             // One row per key: change it where it exists, insert it otherwise.
-            QSqlQuery q = store_.exec(QStringLiteral("UPDATE %1 SET B = ? WHERE A = ?")
-                                          .arg(quoteIdentifier(table_)),
-                                      {value, key}, QStringLiteral("post"));
+            QSqlQuery q = store_.exec(
+                QStringLiteral("UPDATE %1 SET B = ? WHERE A = ?").arg(quoteIdentifier(table_)),
+                {value, key}, QStringLiteral("post"));
             if (q.numRowsAffected() < 1)
                 store_.exec(QStringLiteral("INSERT INTO %1 (A, B) VALUES (?, ?)")
                                 .arg(quoteIdentifier(table_)),
@@ -205,8 +200,7 @@ bool LocalTable::writeValue(const QString& key, const QString& value) {
             findKey(key);
             return true;
         } catch (const DbError& e) {
-            if (!retry_ || retry_(FailedOperation::Post, e) == ErrorAnswer::Abort)
-                return false;
+            if (!retry_ || retry_(FailedOperation::Post, e) == ErrorAnswer::Abort) return false;
         }
     }
 }

@@ -4,8 +4,7 @@
 
 namespace polcaro::db {
 
-QueryDataset::QueryDataset(Connection& connection, QObject* parent)
-    : Dataset(connection, parent) {}
+QueryDataset::QueryDataset(Connection& connection, QObject* parent) : Dataset(connection, parent) {}
 
 void QueryDataset::clearSql() {
     close();
@@ -14,7 +13,9 @@ void QueryDataset::clearSql() {
     fields_.clear();
 }
 
-void QueryDataset::addSql(const QString& line) { lines_ << line; }
+void QueryDataset::addSql(const QString& line) {
+    lines_ << line;
+}
 
 void QueryDataset::setSql(const QString& sql) {
     clearSql();
@@ -29,22 +30,20 @@ void QueryDataset::prepareFields() {
 QString QueryDataset::rowSelect(QVariantList& params) const {
     params = params_;
     const QString base = sql();
-    if (!isFiltered() && orderColumn_.isEmpty())
-        return base;
+    if (!isFiltered() && orderColumn_.isEmpty()) return base;
     QString out = QStringLiteral("SELECT * FROM (\n%1\n) AS q").arg(base);
     if (isFiltered() && !filter().trimmed().isEmpty()) {
         // Columns are not known before the first read; any identifier is accepted here and
         // quoted, and the server refuses a column the statement does not have.
-        static const QRegularExpression identifier(QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*)\\s*(=|<>)"));
+        static const QRegularExpression identifier(
+            QStringLiteral("\\b([A-Za-z_][A-Za-z0-9_]*)\\s*(=|<>)"));
         QStringList names;
         auto it = identifier.globalMatch(filter());
-        while (it.hasNext())
-            names << it.next().captured(1);
+        while (it.hasNext()) names << it.next().captured(1);
         const FilterExpression f = FilterExpression::parse(filter(), names);
-        out += QStringLiteral(" WHERE ") +
-               f.sql(params, [](const QString& c) -> QString {
-                   return QStringLiteral("q.") + quoteIdentifier(c);
-               });
+        out += QStringLiteral(" WHERE ") + f.sql(params, [](const QString& c) -> QString {
+            return QStringLiteral("q.") + quoteIdentifier(c);
+        });
     }
     if (!orderColumn_.isEmpty())
         out += QStringLiteral(" ORDER BY ") + quoteIdentifier(orderColumn_);
@@ -52,8 +51,8 @@ QString QueryDataset::rowSelect(QVariantList& params) const {
 }
 
 int SqlCommand::execute(const QVariantList& params) {
-    QSqlQuery q = connection_.exec(lines_.join(QLatin1Char('\n')), params,
-                                   QStringLiteral("command"));
+    QSqlQuery q =
+        connection_.exec(lines_.join(QLatin1Char('\n')), params, QStringLiteral("command"));
     return q.numRowsAffected();
 }
 

@@ -3,17 +3,31 @@
 namespace polcaro::db {
 namespace {
 
-Column ch(const char* n, int w) { return {QString::fromLatin1(n), ColumnType::Char, w}; }
-Column vc(const char* n, int w) { return {QString::fromLatin1(n), ColumnType::VarChar, w}; }
-Column text(const char* n) { return {QString::fromLatin1(n), ColumnType::Text}; }
-Column integer(const char* n) { return {QString::fromLatin1(n), ColumnType::Integer}; }
-Column real(const char* n) { return {QString::fromLatin1(n), ColumnType::Real}; }
-Column boolean(const char* n) { return {QString::fromLatin1(n), ColumnType::Boolean}; }
-Column blob(const char* n) { return {QString::fromLatin1(n), ColumnType::LongBlob}; }
+Column ch(const char* n, int w) {
+    return {QString::fromLatin1(n), ColumnType::Char, w};
+}
+Column vc(const char* n, int w) {
+    return {QString::fromLatin1(n), ColumnType::VarChar, w};
+}
+Column text(const char* n) {
+    return {QString::fromLatin1(n), ColumnType::Text};
+}
+Column integer(const char* n) {
+    return {QString::fromLatin1(n), ColumnType::Integer};
+}
+Column real(const char* n) {
+    return {QString::fromLatin1(n), ColumnType::Real};
+}
+Column boolean(const char* n) {
+    return {QString::fromLatin1(n), ColumnType::Boolean};
+}
+Column blob(const char* n) {
+    return {QString::fromLatin1(n), ColumnType::LongBlob};
+}
 
 // Publishers, printing houses and suppliers share these columns.
 std::vector<Column> firmColumns() {
-    return {ch("NEV", 150), ch("CIM", 250), ch("TEL", 25),
+    return {ch("NEV", 150), ch("CIM", 250),   ch("TEL", 25),
             ch("FAX", 25),  ch("EMAIL", 150), ch("WEB", 250)};
 }
 
@@ -21,7 +35,8 @@ std::vector<Table> buildTables() {
     std::vector<Table> t;
     // A reference list: one text column with an index of its own.
     auto list = [&](const char* table, const char* column, int width) {
-        t.push_back({QString::fromLatin1(table), {ch(column, width)}, {QString::fromLatin1(column)}});
+        t.push_back(
+            {QString::fromLatin1(table), {ch(column, width)}, {QString::fromLatin1(column)}});
     };
     // 1-7: the reference lists.
     list("K_Allapot", "ALLAPOT", 200);
@@ -36,33 +51,31 @@ std::vector<Table> buildTables() {
     t.push_back({QStringLiteral("Kiado"), firmColumns(), {QStringLiteral("NEV")}});
 
     // 9: lendings.
-    t.push_back({QStringLiteral("Kolcsonzes"),
-                 {ch("KINEK_NEV", 150), ch("KINEK_TAGS_SZAM", 25), vc("KONYV_CIM", 300),
-                  ch("KONYV_SZERZO", 150), ch("KONYV_ISBN", 25), ch("ELVITEL_DATIDOP", 30),
-                  ch("ELVITEL_ALLAPOT", 200), ch("VISSZAH_DATIDOP", 30),
-                  ch("VISSZAH_ALLAPOT", 200), text("EGYEB"), boolean("SELEJTEZVE"),
-                  ch("SELEJTEZVE_DAT", 10), boolean("STORNVA")},
-                 {QStringLiteral("KONYV_CIM"), QStringLiteral("KONYV_ISBN"),
-                  QStringLiteral("ELVITEL_DATIDOP"), QStringLiteral("VISSZAH_DATIDOP")}});
+    t.push_back(
+        {QStringLiteral("Kolcsonzes"),
+         {ch("KINEK_NEV", 150), ch("KINEK_TAGS_SZAM", 25), vc("KONYV_CIM", 300),
+          ch("KONYV_SZERZO", 150), ch("KONYV_ISBN", 25), ch("ELVITEL_DATIDOP", 30),
+          ch("ELVITEL_ALLAPOT", 200), ch("VISSZAH_DATIDOP", 30), ch("VISSZAH_ALLAPOT", 200),
+          text("EGYEB"), boolean("SELEJTEZVE"), ch("SELEJTEZVE_DAT", 10), boolean("STORNVA")},
+         {QStringLiteral("KONYV_CIM"), QStringLiteral("KONYV_ISBN"),
+          QStringLiteral("ELVITEL_DATIDOP"), QStringLiteral("VISSZAH_DATIDOP")}});
 
     // 10: books, one row per copy.
-    t.push_back({QStringLiteral("Konyv"),
-                 {vc("CIM", 300),        ch("TIP", 100),       ch("KAT", 100),
-                  vc("KSZO", 500),       ch("SZERZO", 150),    ch("KIADAS", 100),
-                  ch("KIADEV", 50),      integer("KOTSZ"),     ch("ISBN", 25),
-                  ch("NYELV", 50),       ch("FORMATUM", 50),   integer("OLDALSZ"),
-                  ch("KOTES", 50),       ch("BORITO", 50),     integer("SULY"),
-                  ch("BESZMODJA", 50),   ch("BESZBIZAZ", 50),  ch("BESZFORR", 150),
-                  ch("BESZDAT", 10),     ch("PENZNEM", 5),     real("BAR"),
-                  real("ARFOLYAM"),      real("BARYOURCURR"),  real("KIADASIAR"),
-                  real("ERTEK"),         ch("ALLAPOT", 200),   ch("KIADO", 150),
-                  ch("NYOMDA", 150),     integer("KESZPSZ"),   ch("MEGTALALH", 150),
-                  ch("TARDAT", 10),      ch("DEDIKALAS", 200), text("LEIRAS"),
-                  blob("FOTO"),          boolean("SVE"),       ch("SDAT", 10),
-                  ch("SOK", 100),        boolean("KVE"),       ch("AZ_OPENLIBR", 50),
-                  ch("AZ_IARCH", 50),    ch("AZ_OCLC", 50),    ch("AZ_LIBRTHING", 50),
-                  ch("AZ_GOODREADS", 50), ch("AZ_ISSN", 50),   ch("AZ_ISMN", 50)},
-                 {QStringLiteral("CIM"), QStringLiteral("ISBN")}});
+    t.push_back(
+        {QStringLiteral("Konyv"),
+         {vc("CIM", 300),      ch("TIP", 100),         ch("KAT", 100),         vc("KSZO", 500),
+          ch("SZERZO", 150),   ch("KIADAS", 100),      ch("KIADEV", 50),       integer("KOTSZ"),
+          ch("ISBN", 25),      ch("NYELV", 50),        ch("FORMATUM", 50),     integer("OLDALSZ"),
+          ch("KOTES", 50),     ch("BORITO", 50),       integer("SULY"),        ch("BESZMODJA", 50),
+          ch("BESZBIZAZ", 50), ch("BESZFORR", 150),    ch("BESZDAT", 10),      ch("PENZNEM", 5),
+          real("BAR"),         real("ARFOLYAM"),       real("BARYOURCURR"),    real("KIADASIAR"),
+          real("ERTEK"),       ch("ALLAPOT", 200),     ch("KIADO", 150),       ch("NYOMDA", 150),
+          integer("KESZPSZ"),  ch("MEGTALALH", 150),   ch("TARDAT", 10),       ch("DEDIKALAS", 200),
+          text("LEIRAS"),      blob("FOTO"),           boolean("SVE"),         ch("SDAT", 10),
+          ch("SOK", 100),      boolean("KVE"),         ch("AZ_OPENLIBR", 50),  ch("AZ_IARCH", 50),
+          ch("AZ_OCLC", 50),   ch("AZ_LIBRTHING", 50), ch("AZ_GOODREADS", 50), ch("AZ_ISSN", 50),
+          ch("AZ_ISMN", 50)},
+         {QStringLiteral("CIM"), QStringLiteral("ISBN")}});
 
     // 11: persons (borrowers).
     t.push_back({QStringLiteral("KOSZ"),
@@ -109,7 +122,8 @@ std::vector<Table> buildTables() {
                  {QStringLiteral("IRSZ"), QStringLiteral("TELEP")}});
 
     // 20: the book-trade lexicon.
-    t.push_back({QStringLiteral("tbl_Data"), {ch("CIMSZO", 250), text("LEIRAS")},
+    t.push_back({QStringLiteral("tbl_Data"),
+                 {ch("CIMSZO", 250), text("LEIRAS")},
                  {QStringLiteral("CIMSZO")}});
 
     // 21: book types.
@@ -121,21 +135,27 @@ std::vector<Table> buildTables() {
 
 QString Column::sqlType() const {
     switch (type) {
-        case ColumnType::Char: return QStringLiteral("CHAR(%1)").arg(width);
-        case ColumnType::VarChar: return QStringLiteral("VARCHAR(%1)").arg(width);
-        case ColumnType::Text: return QStringLiteral("TEXT");
-        case ColumnType::Integer: return QStringLiteral("INTEGER");
-        case ColumnType::Real: return QStringLiteral("REAL");
-        case ColumnType::Boolean: return QStringLiteral("BOOLEAN");
-        case ColumnType::LongBlob: return QStringLiteral("LONGBLOB");
+        case ColumnType::Char:
+            return QStringLiteral("CHAR(%1)").arg(width);
+        case ColumnType::VarChar:
+            return QStringLiteral("VARCHAR(%1)").arg(width);
+        case ColumnType::Text:
+            return QStringLiteral("TEXT");
+        case ColumnType::Integer:
+            return QStringLiteral("INTEGER");
+        case ColumnType::Real:
+            return QStringLiteral("REAL");
+        case ColumnType::Boolean:
+            return QStringLiteral("BOOLEAN");
+        case ColumnType::LongBlob:
+            return QStringLiteral("LONGBLOB");
     }
     return {};
 }
 
 const Column* Table::column(const QString& n) const {
     for (const Column& c : columns)
-        if (c.name == n)
-            return &c;
+        if (c.name == n) return &c;
     return nullptr;
 }
 
@@ -146,8 +166,7 @@ const std::vector<Table>& schemaTables() {
 
 const Table* schemaTable(const QString& name) {
     for (const Table& t : schemaTables())
-        if (t.name == name)
-            return &t;
+        if (t.name == name) return &t;
     return nullptr;
 }
 
@@ -169,7 +188,8 @@ QString createTableStatement(const QString& database, const Table& table) {
     for (const QString& index : table.indexes)
         parts << QStringLiteral("INDEX %1 (%1)").arg(quoteIdentifier(index));
     return QStringLiteral("CREATE TABLE %1.%2 (\n  %3\n) ENGINE = InnoDB")
-        .arg(quoteIdentifier(database), quoteIdentifier(table.name), parts.join(QStringLiteral(",\n  ")));
+        .arg(quoteIdentifier(database), quoteIdentifier(table.name),
+             parts.join(QStringLiteral(",\n  ")));
 }
 
 }  // namespace polcaro::db

@@ -19,8 +19,7 @@ bool isText(ColumnType t) {
 
 QVariant bindable(const QVariant& v) {
     // Booleans travel as 1/0 so that the server compares them with the stored tiny integers.
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool() ? 1 : 0;
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
     return v;
 }
 
@@ -38,8 +37,9 @@ void TableDataset::prepareFields() {
     const Table* t = schemaTable(table_);
     if (!t) {
         // A table outside the schema (the remote catalogue's) is learned from the server.
-        QSqlQuery q = connection_.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted(table_)),
-                                       {}, QStringLiteral("open"));
+        QSqlQuery q =
+            connection_.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted(table_)), {},
+                             QStringLiteral("open"));
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i) {
             const QSqlField f = rec.field(i);
@@ -62,14 +62,12 @@ void TableDataset::prepareFields() {
 
 QString TableDataset::whereFilter(QVariantList& params) const {
     const FilterExpression filter = activeFilter();
-    if (filter.isEmpty())
-        return {};
+    if (filter.isEmpty()) return {};
     return filter.sql(params, [this](const QString& c) { return quoted(c); });
 }
 
 QString TableDataset::rowSelect(QVariantList& params) const {
-    if (keyField_ < 0)
-        usage(QStringLiteral("Ismeretlen kulcsoszlop: %1.%2").arg(table_, key_));
+    if (keyField_ < 0) usage(QStringLiteral("Ismeretlen kulcsoszlop: %1.%2").arg(table_, key_));
     QStringList cols{quoted(key_)};
     if (!orderColumn_.isEmpty()) {
         // The collation weight (as hex text, which orders like the bytes) lets a stored row
@@ -77,13 +75,11 @@ QString TableDataset::rowSelect(QVariantList& params) const {
         cols << (orderIsText() ? QStringLiteral("HEX(WEIGHT_STRING(%1))").arg(quoted(orderColumn_))
                                : quoted(orderColumn_));
     }
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")),
-                                                          quoted(table_));
+    QString sql =
+        QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), quoted(table_));
     const QString where = whereFilter(params);
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
-    if (!orderColumn_.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + quoted(orderColumn_);
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    if (!orderColumn_.isEmpty()) sql += QStringLiteral(" ORDER BY ") + quoted(orderColumn_);
     return sql;
 }
 
@@ -121,18 +117,16 @@ void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
             }
         }
     }
-    if (wanted.isEmpty())
-        return;
+    if (wanted.isEmpty()) return;
 
     QStringList cols;
-    for (const FieldInfo& f : fields_)
-        cols << quoted(f.name);
+    for (const FieldInfo& f : fields_) cols << quoted(f.name);
     QVariantList params;
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), quoted(table_));
+    QString sql =
+        QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), quoted(table_));
     QStringList conditions;
     const QString filter = whereFilter(params);
-    if (!filter.isEmpty())
-        conditions << QLatin1Char('(') + filter + QLatin1Char(')');
+    if (!filter.isEmpty()) conditions << QLatin1Char('(') + filter + QLatin1Char(')');
     if (!all) {
         QStringList marks;
         bool withNull = false;
@@ -147,9 +141,9 @@ void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
         }
         QStringList keyTerms;
         if (!marks.isEmpty())
-            keyTerms << QStringLiteral("%1 IN (%2)").arg(quoted(key_), marks.join(QLatin1Char(',')));
-        if (withNull)
-            keyTerms << QStringLiteral("%1 IS NULL").arg(quoted(key_));
+            keyTerms
+                << QStringLiteral("%1 IN (%2)").arg(quoted(key_), marks.join(QLatin1Char(',')));
+        if (withNull) keyTerms << QStringLiteral("%1 IS NULL").arg(quoted(key_));
         conditions << QLatin1Char('(') + keyTerms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
     if (!conditions.isEmpty())
@@ -160,8 +154,7 @@ void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
     const int n = int(fields_.size());
     while (q.next()) {
         QVector<QVariant> values(n);
-        for (int i = 0; i < n; ++i)
-            values[i] = fromServer(i, q.value(i));
+        for (int i = 0; i < n; ++i) values[i] = fromServer(i, q.value(i));
         fetched[keyText(values[keyField_])].append(std::move(values));
     }
     for (const QString& k : wanted) {
@@ -170,16 +163,13 @@ void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
         // Rows already held (stored or fetched before) keep theirs.
         for (int i : slots) {
             const Row& r = rows_[size_t(i)];
-            if (!r.loaded())
-                continue;
+            if (!r.loaded()) continue;
             const qsizetype same = found.indexOf(r.values);
-            if (same >= 0)
-                found.removeAt(same);
+            if (same >= 0) found.removeAt(same);
         }
         for (int i : slots) {
             Row& r = rows_[size_t(i)];
-            if (r.loaded())
-                continue;
+            if (r.loaded()) continue;
             if (!found.isEmpty()) {
                 r.values = found.takeFirst();
             } else {
@@ -194,32 +184,31 @@ void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
 }
 
 QVariant TableDataset::fromServer(int field, const QVariant& v) const {
-    if (v.isNull())
-        return QVariant();
+    if (v.isNull()) return QVariant();
     switch (fields_[size_t(field)].type) {
-        case ColumnType::Integer: return v.toInt();
-        case ColumnType::Real: return v.toDouble();
-        case ColumnType::Boolean: return v.toInt() != 0;
-        default: return v.toString();
+        case ColumnType::Integer:
+            return v.toInt();
+        case ColumnType::Real:
+            return v.toDouble();
+        case ColumnType::Boolean:
+            return v.toInt() != 0;
+        default:
+            return v.toString();
     }
 }
 
 // --- Search ----------------------------------------------------------------------------------
 
 bool TableDataset::findKey(const QVariant& value) {
-    if (!isOpen() || !checkBrowseMode())
-        return false;
+    if (!isOpen() || !checkBrowseMode()) return false;
     QString wanted = value.toString();
     if (fields_[size_t(keyField_)].type == ColumnType::Char) {
         // The server drops trailing blanks of CHAR values, so a stored key never has them.
-        while (wanted.endsWith(QLatin1Char(' ')))
-            wanted.chop(1);
+        while (wanted.endsWith(QLatin1Char(' '))) wanted.chop(1);
     }
-    const int row = findRow([&](const Row& r) {
-        return !r.key.isNull() && r.key.toString() == wanted;
-    });
-    if (row < 0)
-        return false;
+    const int row =
+        findRow([&](const Row& r) { return !r.key.isNull() && r.key.toString() == wanted; });
+    if (row < 0) return false;
     moveTo(row);
     return true;
 }
@@ -227,19 +216,15 @@ bool TableDataset::findKey(const QVariant& value) {
 // --- Editing ---------------------------------------------------------------------------------
 
 bool TableDataset::checkBrowseMode() {
-    if (!isEditing())
-        return true;
-    if (modified_)
-        return post();
+    if (!isEditing()) return true;
+    if (modified_) return post();
     cancel();
     return true;
 }
 
 bool TableDataset::beginInsert(int position) {
-    if (!isOpen())
-        usage(QStringLiteral("Az adattábla nincs megnyitva: ") + table_);
-    if (!checkBrowseMode())
-        return false;
+    if (!isOpen()) usage(QStringLiteral("Az adattábla nincs megnyitva: ") + table_);
+    if (!checkBrowseMode()) return false;
     position = qBound(0, position, int(rows_.size()));
     Row blank;
     blank.values.resize(int(fields_.size()));
@@ -258,20 +243,20 @@ bool TableDataset::beginInsert(int position) {
     return true;
 }
 
-bool TableDataset::insert() { return beginInsert(current_ < 0 ? 0 : current_); }
+bool TableDataset::insert() {
+    return beginInsert(current_ < 0 ? 0 : current_);
+}
 
-bool TableDataset::append() { return beginInsert(int(rows_.size())); }
+bool TableDataset::append() {
+    return beginInsert(int(rows_.size()));
+}
 
 bool TableDataset::edit() {
-    if (isEditing())
-        return true;
-    if (!isOpen())
-        usage(QStringLiteral("Az adattábla nincs megnyitva: ") + table_);
-    if (rows_.empty())
-        return insert();
+    if (isEditing()) return true;
+    if (!isOpen()) usage(QStringLiteral("Az adattábla nincs megnyitva: ") + table_);
+    if (rows_.empty()) return insert();
     const bool ok = withRetry(FailedOperation::Edit, [this] { lockRow(loadedRow(current_)); });
-    if (!ok)
-        return false;
+    if (!ok) return false;
     buffer_ = loadedRow(current_).values;
     blobBuffer_.clear();
     modified_ = false;
@@ -280,10 +265,8 @@ bool TableDataset::edit() {
 }
 
 bool TableDataset::post() {
-    if (!isEditing())
-        return true;
-    if (!withRetry(FailedOperation::Post, [this] { storeRow(); }))
-        return false;
+    if (!isEditing()) return true;
+    if (!withRetry(FailedOperation::Post, [this] { storeRow(); })) return false;
     setState(DatasetState::Browse);
     placeCurrentRow();
     dropCurrentRowIfFilteredOut();
@@ -314,18 +297,14 @@ void TableDataset::cancel() {
 }
 
 bool TableDataset::remove() {
-    if (!isOpen())
-        return false;
+    if (!isOpen()) return false;
     if (state_ == DatasetState::Insert) {
         cancel();
         return true;
     }
-    if (state_ == DatasetState::Edit)
-        cancel();
-    if (rows_.empty())
-        return false;
-    if (handler_ && !handler_->confirmDelete(*this))
-        return false;
+    if (state_ == DatasetState::Edit) cancel();
+    if (rows_.empty()) return false;
+    if (handler_ && !handler_->confirmDelete(*this)) return false;
     const bool ok = withRetry(FailedOperation::Delete, [this] {
         const Row& row = loadedRow(current_);
         if (row.gone)
@@ -342,8 +321,7 @@ bool TableDataset::remove() {
                           QStringLiteral("Az adatrekordot időközben egy másik felhasználó "
                                          "módosította vagy törölte !"));
     });
-    if (!ok)
-        return false;
+    if (!ok) return false;
     const int row = current_;
     beginRemoveRows({}, row, row);
     rows_.erase(rows_.begin() + row);
@@ -363,10 +341,8 @@ bool TableDataset::withRetry(FailedOperation what, const std::function<void()>& 
             op();
             return true;
         } catch (const DbError& e) {
-            if (e.kind() == DbError::Kind::Usage)
-                throw;
-            if (!handler_ || handler_->onError(*this, what, e) == ErrorAnswer::Abort)
-                return false;
+            if (e.kind() == DbError::Kind::Usage) throw;
+            if (!handler_ || handler_->onError(*this, what, e) == ErrorAnswer::Abort) return false;
         }
     }
 }
@@ -408,8 +384,7 @@ void TableDataset::lockRow(const Row& row) const {
                       QStringLiteral("Az adatrekordot időközben egy másik felhasználó "
                                      "módosította vagy törölte !"));
     std::optional<Transaction> tx;
-    if (!connection_.inTransaction())
-        tx.emplace(connection_);
+    if (!connection_.inTransaction()) tx.emplace(connection_);
     QVariantList params;
     const QString where = identity(row, params);
     QSqlQuery q = connection_.exec(
@@ -423,11 +398,9 @@ void TableDataset::lockRow(const Row& row) const {
 
 void TableDataset::checkRepresentable() const {
     for (size_t i = 0; i < fields_.size(); ++i) {
-        if (!isText(fields_[i].type))
-            continue;
+        if (!isText(fields_[i].type)) continue;
         const QVariant& v = buffer_[int(i)];
-        if (v.isNull())
-            continue;
+        if (v.isNull()) continue;
         if (const auto bad = firstNonLatin2(v.toString())) {
             DbError e(DbError::Kind::Unrepresentable, QStringLiteral("post"),
                       QStringLiteral("A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet az "
@@ -463,8 +436,7 @@ void TableDataset::storeRow() {
         for (size_t i = 0; i < fields_.size(); ++i) {
             const QVariant& now = buffer_[int(i)];
             const QVariant& was = row.values[int(i)];
-            if (now.isNull() == was.isNull() && (now.isNull() || now == was))
-                continue;
+            if (now.isNull() == was.isNull() && (now.isNull() || now == was)) continue;
             cols << quoted(fields_[i].name) + QStringLiteral(" = ?");
             params << bindable(now);
         }
@@ -475,10 +447,10 @@ void TableDataset::storeRow() {
         }
         if (!cols.isEmpty()) {
             const QString where = identity(row, params);
-            QSqlQuery q = connection_.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1")
-                                               .arg(quoted(table_), cols.join(QLatin1Char(',')),
-                                                    where),
-                                           params, QStringLiteral("post"));
+            QSqlQuery q =
+                connection_.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1")
+                                     .arg(quoted(table_), cols.join(QLatin1Char(',')), where),
+                                 params, QStringLiteral("post"));
             if (q.numRowsAffected() < 1)
                 throw DbError(DbError::Kind::RowChanged, QStringLiteral("post"),
                               QStringLiteral("Az adatrekordot időközben egy másik felhasználó "
@@ -490,16 +462,14 @@ void TableDataset::storeRow() {
         QVariant v = buffer_[int(i)];
         if (fields_[i].type == ColumnType::Char && !v.isNull()) {
             QString s = v.toString();
-            while (s.endsWith(QLatin1Char(' ')))
-                s.chop(1);
+            while (s.endsWith(QLatin1Char(' '))) s.chop(1);
             v = s;
         }
         row.values[int(i)] = v;
     }
     row.key = row.values[keyField_];
     keyIndexDirty_ = true;
-    if (!orderColumn_.isEmpty())
-        row.sortKey = sortKeyFor(row.values[fieldIndex(orderColumn_)]);
+    if (!orderColumn_.isEmpty()) row.sortKey = sortKeyFor(row.values[fieldIndex(orderColumn_)]);
     for (auto it = blobBuffer_.cbegin(); it != blobBuffer_.cend(); ++it) {
         cachedBlobName_ = it.key();
         cachedBlobRow_ = row.values;
@@ -511,12 +481,11 @@ void TableDataset::storeRow() {
 }
 
 QByteArray TableDataset::sortKeyFor(const QVariant& v) const {
-    if (v.isNull())
-        return {};
-    if (!orderIsText())
-        return encodeSortKey(v, false);
+    if (v.isNull()) return {};
+    if (!orderIsText()) return encodeSortKey(v, false);
     QSqlQuery q = connection_.exec(
-        QStringLiteral("SELECT HEX(WEIGHT_STRING(CAST(? AS CHAR(1000) CHARACTER SET latin2) COLLATE %1))")
+        QStringLiteral(
+            "SELECT HEX(WEIGHT_STRING(CAST(? AS CHAR(1000) CHARACTER SET latin2) COLLATE %1))")
             .arg(QLatin1String(kCollation)),
         {v}, QStringLiteral("order"));
     if (!q.next())
@@ -526,8 +495,7 @@ QByteArray TableDataset::sortKeyFor(const QVariant& v) const {
 }
 
 void TableDataset::placeCurrentRow() {
-    if (orderColumn_.isEmpty() || current_ < 0)
-        return;
+    if (orderColumn_.isEmpty() || current_ < 0) return;
     const int from = current_;
     Row row = rows_[size_t(from)];
     beginRemoveRows({}, from, from);
@@ -535,24 +503,22 @@ void TableDataset::placeCurrentRow() {
     keyIndexDirty_ = true;
     endRemoveRows();
     // After the rows with an equal key, as a freshly read table would most likely have it.
-    const auto at = std::upper_bound(rows_.begin(), rows_.end(), row.sortKey,
-                                     [](const QByteArray& k, const Row& r) { return k < r.sortKey; });
+    const auto at =
+        std::upper_bound(rows_.begin(), rows_.end(), row.sortKey,
+                         [](const QByteArray& k, const Row& r) { return k < r.sortKey; });
     const int to = int(at - rows_.begin());
     beginInsertRows({}, to, to);
     rows_.insert(at, std::move(row));
     endInsertRows();
     current_ = to;
-    if (to != from)
-        Q_EMIT afterScroll();
+    if (to != from) Q_EMIT afterScroll();
 }
 
 void TableDataset::dropCurrentRowIfFilteredOut() {
     const FilterExpression filter = activeFilter();
-    if (filter.isEmpty() || current_ < 0)
-        return;
+    if (filter.isEmpty() || current_ < 0) return;
     const Row& row = rows_[size_t(current_)];
-    if (filter.matches([&](const QString& c) { return row.values[fieldIndex(c)]; }))
-        return;
+    if (filter.matches([&](const QString& c) { return row.values[fieldIndex(c)]; })) return;
     const int r = current_;
     beginRemoveRows({}, r, r);
     rows_.erase(rows_.begin() + r);
@@ -566,32 +532,25 @@ void TableDataset::dropCurrentRowIfFilteredOut() {
 // --- Photos ----------------------------------------------------------------------------------
 
 void TableDataset::setBlobBuffer(const QString& name, const QByteArray& bytes) {
-    if (!isEditing())
-        usage(QStringLiteral("Az adatrekord nincs szerkesztés alatt !"));
+    if (!isEditing()) usage(QStringLiteral("Az adatrekord nincs szerkesztés alatt !"));
     QString canonical = name;
     for (const QString& b : blobFields_)
-        if (b.compare(name, Qt::CaseInsensitive) == 0)
-            canonical = b;
+        if (b.compare(name, Qt::CaseInsensitive) == 0) canonical = b;
     blobBuffer_.insert(canonical, bytes);
     modified_ = true;
     Q_EMIT dataChange();
 }
 
 QByteArray TableDataset::blob(const QString& name) const {
-    if (!blobFields_.contains(name, Qt::CaseInsensitive))
-        return Dataset::blob(name);
+    if (!blobFields_.contains(name, Qt::CaseInsensitive)) return Dataset::blob(name);
     if (isEditing()) {
         for (auto it = blobBuffer_.cbegin(); it != blobBuffer_.cend(); ++it)
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
-                return it.value();
-        if (state_ == DatasetState::Insert)
-            return {};
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
+        if (state_ == DatasetState::Insert) return {};
     }
-    if (current_ < 0)
-        return {};
+    if (current_ < 0) return {};
     const Row& row = loadedRow(current_);
-    if (row.gone)
-        return {};
+    if (row.gone) return {};
     if (cachedBlobName_.compare(name, Qt::CaseInsensitive) == 0 && cachedBlobRow_ == row.values)
         return cachedBlob_;
     QVariantList params;
@@ -609,19 +568,15 @@ QByteArray TableDataset::blob(const QString& name) const {
 
 Qt::ItemFlags TableDataset::flags(const QModelIndex& index) const {
     Qt::ItemFlags f = Dataset::flags(index);
-    if (!readOnly_ && index.isValid())
-        f |= Qt::ItemIsEditable;
+    if (!readOnly_ && index.isValid()) f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool TableDataset::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !index.isValid() || readOnly_)
-        return false;
+    if (role != Qt::EditRole || !index.isValid() || readOnly_) return false;
     try {
-        if (index.row() != current_ && !setCurrentRow(index.row()))
-            return false;
-        if (!edit())
-            return false;
+        if (index.row() != current_ && !setCurrentRow(index.row())) return false;
+        if (!edit()) return false;
         Field(*this, columnName(index.column())).setValue(value);
         return true;
     } catch (const DbError&) {

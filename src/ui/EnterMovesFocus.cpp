@@ -19,32 +19,29 @@ void EnterMovesFocus::install(QWidget* window) {
 }
 
 bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
+    if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
         (key->modifiers() & ~Qt::KeypadModifier))
         return false;
     auto* w = qobject_cast<QWidget*>(watched);
-    if (!w || w->window() != window_)
-        return false;
+    if (!w || w->window() != window_) return false;
     // The line edit inside an editable combo box or spin box counts as that control.
     const bool single = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
                         qobject_cast<QCheckBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);
-    if (!single)
-        return false;
+    if (!single) return false;
     if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->view()->isVisible())
         return false;  // Enter picks from an open list
     QWidget* next = w;
-    if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+    if (qobject_cast<QComboBox*>(w->parentWidget()) ||
+        qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
         next = w->parentWidget();
     QWidget* target = next->nextInFocusChain();
     while (target && target != next &&
-           (!target->isVisible() || !target->isEnabled() || !(target->focusPolicy() & Qt::TabFocus) ||
-            target->window() != window_))
+           (!target->isVisible() || !target->isEnabled() ||
+            !(target->focusPolicy() & Qt::TabFocus) || target->window() != window_))
         target = target->nextInFocusChain();
-    if (target && target != next)
-        target->setFocus(Qt::TabFocusReason);
+    if (target && target != next) target->setFocus(Qt::TabFocusReason);
     return true;
 }
 

@@ -10,8 +10,7 @@ namespace {
 
 std::pair<QString, QString> split(const QString& hint) {
     const qsizetype bar = hint.indexOf(QLatin1Char('|'));
-    if (bar < 0)
-        return {hint, hint};
+    if (bar < 0) return {hint, hint};
     return {hint.left(bar), hint.mid(bar + 1)};
 }
 

@@ -15,8 +15,8 @@ const QString kStoreQuestion = QStringLiteral(
     "Adatok kiírása nem sikerült (másik felhasználó zárolta a táblát) ! Megpróbáljuk újra ?");
 const QString kEditQuestion = QStringLiteral(
     "Adatrekord nem szerkeszthető (másik felhasználó zárolta) ! Megpróbáljuk újra ?");
-const QString kDeleteQuestion = QStringLiteral(
-    "Adatrekord nem törölhető (másik felhasználó zárolta) ! Megpróbáljuk újra ?");
+const QString kDeleteQuestion =
+    QStringLiteral("Adatrekord nem törölhető (másik felhasználó zárolta) ! Megpróbáljuk újra ?");
 
 }  // namespace
 
@@ -120,8 +120,9 @@ private Q_SLOTS:
 
     // Two rows with the same key: only the row the user had is changed or deleted.
     void sameKeyRows() {
-        db_->admin().exec("INSERT INTO Konyv (CIM, ISBN, KVE) VALUES ('Ugyanaz', '111', 0), "
-                          "('Ugyanaz', '222', 0), ('ugyanaz', '333', 0)");
+        db_->admin().exec(
+            "INSERT INTO Konyv (CIM, ISBN, KVE) VALUES ('Ugyanaz', '111', 0), "
+            "('Ugyanaz', '222', 0), ('ugyanaz', '333', 0)");
         TableDataset& t = dm_->tbl_Konyv;
         t.open();
         QVERIFY(t.locate("ISBN", "222"));
@@ -160,7 +161,8 @@ private Q_SLOTS:
         dialogs_->answerNo();
         QVERIFY(!t.post());
         QCOMPARE(dialogs_->questions(), (QStringList{kStoreQuestion, kStoreQuestion}));
-        QCOMPARE(count("SELECT COUNT(*) FROM Szerzo WHERE ELH_EV IS NULL AND NEMZETISEG = 'magyar'"), 1);
+        QCOMPARE(
+            count("SELECT COUNT(*) FROM Szerzo WHERE ELH_EV IS NULL AND NEMZETISEG = 'magyar'"), 1);
         t.cancel();
 
         other->exec("DELETE FROM Szerzo");

@@ -21,8 +21,7 @@ struct FakeList : ChoiceList {
     int count() const override { return int(entries.size()); }
     int indexOfIgnoringCase(const QString& text) const override {
         for (int i = 0; i < entries.size(); ++i)
-            if (entries[i].compare(text, Qt::CaseInsensitive) == 0)
-                return i;
+            if (entries[i].compare(text, Qt::CaseInsensitive) == 0) return i;
         return -1;
     }
     void select(int i) override { selected = i; }
@@ -33,8 +32,7 @@ struct FakeList : ChoiceList {
 struct FakeBookWindow : QObject {
     std::map<int, FakeList> lists;
     FakeBookWindow(TDataModule1& dm) {
-        for (int i = ListTip; i <= ListNyomda; ++i)
-            lists[i];
+        for (int i = ListTip; i <= ListNyomda; ++i) lists[i];
         QObject::connect(&dm, &TDataModule1::listValueStored, this,
                          [this](int list, const QString& v) { offerStoredValue(lists[list], v); });
         QObject::connect(&dm, &TDataModule1::bookListFilled, this,
@@ -61,7 +59,9 @@ class DataModuleTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { db_ = std::make_unique<test::TestDatabase>(QStringLiteral("datamodule")); }
+    void initTestCase() {
+        db_ = std::make_unique<test::TestDatabase>(QStringLiteral("datamodule"));
+    }
     void init() {
         db_->emptyTables();
         dialogs_ = std::make_unique<test::ScriptedDialogs>();
@@ -89,8 +89,7 @@ private Q_SLOTS:
         QCOMPARE(dm_->tableDataset("Stat_tmp"), &dm_->tbl_Stat_tmp);
         // Closing the connection closes every dataset on it.
         dm_->UniConnection2.disconnect();
-        for (TableDataset* t : dm_->tableDatasets())
-            QVERIFY(!t->isOpen());
+        for (TableDataset* t : dm_->tableDatasets()) QVERIFY(!t->isOpen());
     }
 
     // A stored type reaches both book windows' lists (new-book window first), selected when

@@ -33,8 +33,7 @@ struct RecordingHandler : DatasetHandler {
 
 QStringList column(const Dataset& ds, const QString& name) {
     QStringList out;
-    for (int i = 0; i < ds.rowCount(); ++i)
-        out << ds.valueAt(i, name).toString();
+    for (int i = 0; i < ds.rowCount(); ++i) out << ds.valueAt(i, name).toString();
     return out;
 }
 
@@ -73,7 +72,8 @@ private Q_SLOTS:
     void navigationAndOrder() {
         insertTypes({"regény", "Album", "vers", "ábécé", "Zene"});
         auto t = table("TIP", "TIP");
-        QAbstractItemModelTester tester(t.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(t.get(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy opened(t.get(), &Dataset::afterOpen);
         t->open();
         QCOMPARE(opened.count(), 1);
@@ -100,7 +100,8 @@ private Q_SLOTS:
 
         // The order may change while open; the current row stays the same row.
         auto k = table("Konyv", "CIM");
-        db_->admin().exec("INSERT INTO Konyv (CIM, ISBN) VALUES ('B', '3'), ('A', '2'), ('C', '1')");
+        db_->admin().exec(
+            "INSERT INTO Konyv (CIM, ISBN) VALUES ('B', '3'), ('A', '2'), ('C', '1')");
         k->open();
         QCOMPARE(column(*k, "CIM"), (QStringList{"A", "B", "C"}));
         QVERIFY(k->findKey("B"));
@@ -176,14 +177,16 @@ private Q_SLOTS:
         QFETCH(QString, wanted);
         QFETCH(int, options);
         QFETCH(QString, found);
-        db_->admin().exec("INSERT INTO Szerzo (NEV) VALUES ('Ady Endre'), ('Kovács János'), "
-                          "('kovász Anna'), ('Weöres Sándor')");
+        db_->admin().exec(
+            "INSERT INTO Szerzo (NEV) VALUES ('Ady Endre'), ('Kovács János'), "
+            "('kovász Anna'), ('Weöres Sándor')");
         auto t = table("Szerzo", "NEV");
         t->open();
         t->last();
         const bool ok = t->locate("NEV", wanted, LocateOptions(options));
         QCOMPARE(ok, !found.isEmpty());
-        QCOMPARE(t->field("NEV").asString(), found.isEmpty() ? QStringLiteral("Weöres Sándor") : found);
+        QCOMPARE(t->field("NEV").asString(),
+                 found.isEmpty() ? QStringLiteral("Weöres Sándor") : found);
     }
 
     void insertEditPostCancelDelete() {
@@ -254,7 +257,7 @@ private Q_SLOTS:
         t->open();
         QVERIFY(t->append());
         t->field("CIM").setString("Egri csillagok");
-        t->field("KOTSZ").setString("");        // empty text to INTEGER: null
+        t->field("KOTSZ").setString("");  // empty text to INTEGER: null
         t->field("OLDALSZ").setString(" 512 ");
         t->field("BAR").setString("1234,5");    // decimal comma
         t->field("ERTEK").setFloat(0.1 + 0.2);  // a double that has no short decimal form
@@ -266,8 +269,9 @@ private Q_SLOTS:
         t->field("FOTO").setPicture(img);
         QVERIFY(t->post());
 
-        QSqlQuery q = db_->admin().exec("SELECT KOTSZ, OLDALSZ, BAR, ERTEK, SVE, KVE, LEIRAS, "
-                                        "LEFT(FOTO, 2) FROM Konyv");
+        QSqlQuery q = db_->admin().exec(
+            "SELECT KOTSZ, OLDALSZ, BAR, ERTEK, SVE, KVE, LEIRAS, "
+            "LEFT(FOTO, 2) FROM Konyv");
         QVERIFY(q.next());
         QVERIFY(q.value(0).isNull());
         QCOMPARE(q.value(1).toInt(), 512);
@@ -334,8 +338,9 @@ private Q_SLOTS:
     }
 
     void filterWithSaveAndRestore() {
-        db_->admin().exec("INSERT INTO Konyv (CIM, KVE, SVE, ALLAPOT) VALUES "
-                          "('a', 0, 0, 'jó'), ('b', 1, 0, ''), ('c', 0, 1, NULL), ('d', NULL, 0, 'Jó')");
+        db_->admin().exec(
+            "INSERT INTO Konyv (CIM, KVE, SVE, ALLAPOT) VALUES "
+            "('a', 0, 0, 'jó'), ('b', 1, 0, ''), ('c', 0, 1, NULL), ('d', NULL, 0, 'Jó')");
         auto t = table("Konyv", "CIM");
         t->open();
         const Dataset::FilterState saved = t->filterState();
@@ -376,8 +381,9 @@ private Q_SLOTS:
     }
 
     void queryDatasetFilterAndOrder() {
-        db_->admin().exec("INSERT INTO KOSZ (NEV, TAGS_SZAM, TAGS_NY) VALUES ('Béla', '2', 1), "
-                          "('Anna', '1', 0), ('Cecil', '3', 0)");
+        db_->admin().exec(
+            "INSERT INTO KOSZ (NEV, TAGS_SZAM, TAGS_NY) VALUES ('Béla', '2', 1), "
+            "('Anna', '1', 0), ('Cecil', '3', 0)");
         QueryDataset q(*conn_);
         q.addSql("SELECT NEV, TAGS_SZAM, TAGS_NY FROM KOSZ");
         q.addSql("WHERE NEV LIKE ?");
@@ -421,8 +427,11 @@ private Q_SLOTS:
     void keysFirstFetching() {
         QStringList values;
         for (int i = 0; i < 700; ++i)
-            values << QStringLiteral("('T%1', '%2')").arg(i, 4, 10, QLatin1Char('0')).arg(10000 - i);
-        values << "('T0350', 'a')" << "('T0350', 'b')" << "(NULL, 'n')";
+            values
+                << QStringLiteral("('T%1', '%2')").arg(i, 4, 10, QLatin1Char('0')).arg(10000 - i);
+        values << "('T0350', 'a')"
+               << "('T0350', 'b')"
+               << "(NULL, 'n')";
         db_->admin().exec("INSERT INTO Konyv (CIM, ISBN) VALUES " + values.join(','));
         auto t = table("Konyv", "CIM");
         t->open();

@@ -22,18 +22,20 @@ private Q_SLOTS:
 
     void tablesInOrder() {
         QStringList names;
-        for (const Table& t : schemaTables())
-            names << t.name;
-        QCOMPARE(names, (QStringList{"K_Allapot", "K_Beszmodja", "K_Borito", "K_Formatum",
-                                     "K_Kotes", "K_Nyelv", "KAT", "Kiado", "Kolcsonzes", "Konyv",
-                                     "KOSZ", "KSZO", "Nyomda", "PENZNEM", "S_Naplo", "Stat_tmp",
-                                     "Szallito", "Szerzo", "T_Irsz", "tbl_Data", "TIP"}));
+        for (const Table& t : schemaTables()) names << t.name;
+        QCOMPARE(names,
+                 (QStringList{"K_Allapot", "K_Beszmodja", "K_Borito", "K_Formatum", "K_Kotes",
+                              "K_Nyelv",   "KAT",         "Kiado",    "Kolcsonzes", "Konyv",
+                              "KOSZ",      "KSZO",        "Nyomda",   "PENZNEM",    "S_Naplo",
+                              "Stat_tmp",  "Szallito",    "Szerzo",   "T_Irsz",     "tbl_Data",
+                              "TIP"}));
     }
 
     void databaseCharset() {
-        QSqlQuery q = query(QStringLiteral("SELECT default_character_set_name, default_collation_name "
-                                           "FROM information_schema.schemata WHERE schema_name = ?"),
-                            {db_->name()});
+        QSqlQuery q =
+            query(QStringLiteral("SELECT default_character_set_name, default_collation_name "
+                                 "FROM information_schema.schemata WHERE schema_name = ?"),
+                  {db_->name()});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("latin2"));
         QCOMPARE(q.value(1).toString(), QStringLiteral("latin2_hungarian_ci"));
@@ -42,11 +44,12 @@ private Q_SLOTS:
     // Every column as the server sees it: name, position, declared type, NULL, collation.
     void columnsMatchServer() {
         for (const Table& t : schemaTables()) {
-            QSqlQuery q = query(
-                QStringLiteral("SELECT column_name, column_type, is_nullable, collation_name, "
-                               "column_default FROM information_schema.columns "
-                               "WHERE table_schema = ? AND table_name = ? ORDER BY ordinal_position"),
-                {db_->name(), t.name});
+            QSqlQuery q =
+                query(QStringLiteral(
+                          "SELECT column_name, column_type, is_nullable, collation_name, "
+                          "column_default FROM information_schema.columns "
+                          "WHERE table_schema = ? AND table_name = ? ORDER BY ordinal_position"),
+                      {db_->name(), t.name});
             size_t i = 0;
             while (q.next()) {
                 QVERIFY2(i < t.columns.size(), qPrintable(t.name));
@@ -54,13 +57,27 @@ private Q_SLOTS:
                 QCOMPARE(q.value(0).toString(), c.name);
                 QString expected;
                 switch (c.type) {
-                    case ColumnType::Char: expected = QStringLiteral("char(%1)").arg(c.width); break;
-                    case ColumnType::VarChar: expected = QStringLiteral("varchar(%1)").arg(c.width); break;
-                    case ColumnType::Text: expected = QStringLiteral("text"); break;
-                    case ColumnType::Integer: expected = QStringLiteral("int(11)"); break;
-                    case ColumnType::Real: expected = QStringLiteral("double"); break;
-                    case ColumnType::Boolean: expected = QStringLiteral("tinyint(1)"); break;
-                    case ColumnType::LongBlob: expected = QStringLiteral("longblob"); break;
+                    case ColumnType::Char:
+                        expected = QStringLiteral("char(%1)").arg(c.width);
+                        break;
+                    case ColumnType::VarChar:
+                        expected = QStringLiteral("varchar(%1)").arg(c.width);
+                        break;
+                    case ColumnType::Text:
+                        expected = QStringLiteral("text");
+                        break;
+                    case ColumnType::Integer:
+                        expected = QStringLiteral("int(11)");
+                        break;
+                    case ColumnType::Real:
+                        expected = QStringLiteral("double");
+                        break;
+                    case ColumnType::Boolean:
+                        expected = QStringLiteral("tinyint(1)");
+                        break;
+                    case ColumnType::LongBlob:
+                        expected = QStringLiteral("longblob");
+                        break;
                 }
                 QCOMPARE(q.value(1).toString(), expected);
                 QCOMPARE(q.value(2).toString(), QStringLiteral("YES"));
@@ -75,10 +92,11 @@ private Q_SLOTS:
 
     void indexesAndEngine() {
         for (const Table& t : schemaTables()) {
-            QSqlQuery q = query(QStringLiteral("SELECT index_name, column_name, non_unique, seq_in_index "
-                                               "FROM information_schema.statistics WHERE table_schema = ? "
-                                               "AND table_name = ? ORDER BY index_name"),
-                                {db_->name(), t.name});
+            QSqlQuery q =
+                query(QStringLiteral("SELECT index_name, column_name, non_unique, seq_in_index "
+                                     "FROM information_schema.statistics WHERE table_schema = ? "
+                                     "AND table_name = ? ORDER BY index_name"),
+                      {db_->name(), t.name});
             QStringList found;
             while (q.next()) {
                 QCOMPARE(q.value(0).toString(), q.value(1).toString());  // named after its column
@@ -101,10 +119,14 @@ private Q_SLOTS:
     void quotedIdentifiers_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("quoted");
-        QTest::newRow("plain") << "konyvtar" << "`konyvtar`";
-        QTest::newRow("blank") << "a b" << "`a b`";
-        QTest::newRow("backtick") << "a`b" << "`a``b`";
-        QTest::newRow("injection") << "x`; DROP DATABASE y; --" << "`x``; DROP DATABASE y; --`";
+        QTest::newRow("plain") << "konyvtar"
+                               << "`konyvtar`";
+        QTest::newRow("blank") << "a b"
+                               << "`a b`";
+        QTest::newRow("backtick") << "a`b"
+                                  << "`a``b`";
+        QTest::newRow("injection") << "x`; DROP DATABASE y; --"
+                                   << "`x``; DROP DATABASE y; --`";
     }
     void quotedIdentifiers() {
         QFETCH(QString, name);
@@ -118,7 +140,8 @@ private Q_SLOTS:
         const QString name = db_->name() + QStringLiteral("_a`b c");
         db_->admin().execDirect(createDatabaseStatement(name));
         QSqlQuery q = query(QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata "
-                                           "WHERE schema_name = ?"), {name});
+                                           "WHERE schema_name = ?"),
+                            {name});
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 1);
         db_->admin().execDirect(createTableStatement(name, *schemaTable(QStringLiteral("TIP"))));
@@ -128,18 +151,18 @@ private Q_SLOTS:
     // Text is compared ignoring letter case and ordered by the Hungarian collation; CHAR
     // values lose their trailing blanks; a character outside latin2 is refused.
     void collationBehaviour() {
-        for (const QString& v : {QStringLiteral("zebra"), QStringLiteral("Álom"),
-                                 QStringLiteral("ablak"), QStringLiteral("Őz"), QStringLiteral("öreg"),
-                                 QStringLiteral("Olló")})
+        for (const QString& v :
+             {QStringLiteral("zebra"), QStringLiteral("Álom"), QStringLiteral("ablak"),
+              QStringLiteral("Őz"), QStringLiteral("öreg"), QStringLiteral("Olló")})
             query(QStringLiteral("INSERT INTO TIP (TIP) VALUES (?)"), {v});
-        QSqlQuery found = query(QStringLiteral("SELECT TIP FROM TIP WHERE TIP = ?"), {QStringLiteral("ZEBRA")});
+        QSqlQuery found =
+            query(QStringLiteral("SELECT TIP FROM TIP WHERE TIP = ?"), {QStringLiteral("ZEBRA")});
         QVERIFY(found.next());
         QCOMPARE(found.value(0).toString(), QStringLiteral("zebra"));
 
         QSqlQuery ordered = query(QStringLiteral("SELECT TIP FROM TIP ORDER BY TIP"));
         QStringList order;
-        while (ordered.next())
-            order << ordered.value(0).toString();
+        while (ordered.next()) order << ordered.value(0).toString();
         // A and Á sort together before O; O sorts before Ö and Ő; Z last.
         QCOMPARE(order.first(), QStringLiteral("ablak"));
         QVERIFY(order.indexOf(QStringLiteral("Álom")) < order.indexOf(QStringLiteral("Olló")));
@@ -153,7 +176,8 @@ private Q_SLOTS:
 
         bool refused = false;
         try {
-            query(QStringLiteral("INSERT INTO PENZNEM (PENZNEM) VALUES (?)"), {QStringLiteral("€")});
+            query(QStringLiteral("INSERT INTO PENZNEM (PENZNEM) VALUES (?)"),
+                  {QStringLiteral("€")});
         } catch (const DbError&) {
             refused = true;
         }

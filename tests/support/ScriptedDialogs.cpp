@@ -6,8 +6,7 @@ namespace polcaro::test {
 
 QStringList ScriptedDialogs::texts() const {
     QStringList out;
-    for (const Said& s : said_)
-        out << s.text;
+    for (const Said& s : said_) out << s.text;
     return out;
 }
 

@@ -20,8 +20,12 @@ struct Said {
 class ScriptedDialogs : public Dialogs {
 public:
     // Answers, in the order the program will ask.
-    void answerYes(int times = 1) { for (int i = 0; i < times; ++i) answers_.enqueue(true); }
-    void answerNo(int times = 1) { for (int i = 0; i < times; ++i) answers_.enqueue(false); }
+    void answerYes(int times = 1) {
+        for (int i = 0; i < times; ++i) answers_.enqueue(true);
+    }
+    void answerNo(int times = 1) {
+        for (int i = 0; i < times; ++i) answers_.enqueue(false);
+    }
     void answerPrompt(std::optional<QString> text) { prompts_.enqueue(std::move(text)); }
     void answerFile(const QString& path) { files_.enqueue(path); }
 
@@ -33,7 +37,9 @@ public:
     // Empties the record (not the queues).
     void clear();
     // True when every queued answer was used.
-    bool allAnswersUsed() const { return answers_.isEmpty() && prompts_.isEmpty() && files_.isEmpty(); }
+    bool allAnswersUsed() const {
+        return answers_.isEmpty() && prompts_.isEmpty() && files_.isEmpty();
+    }
     int waitDepth() const { return waitDepth_; }
 
     void message(const QString& caption, const QString& text) override;
