@@ -1,28 +1,41 @@
-// Until the main window exists, Polcaro starts as a connection check: it connects to the
-// server given by the POLCARO_DB_* variables, creates nothing, and lists the databases.
-#include "database/Connection.h"
+// Polcaro. Started without arguments it runs the program. The one option writes the login
+// settings into the local store of the current folder and ends, so that a set-up script can
+// prefill the login window:
+//   Polcaro --remember-login <server> <port> <database> <user>
+#include "shell/ErrorHandler.h"
+#include "shell/Startup.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QProcessEnvironment>
+#include <QCoreApplication>
+#include <QDir>
+#include <cstdio>
+#include <cstring>
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    const auto env = QProcessEnvironment::systemEnvironment();
-    polcaro::db::Connection c(QStringLiteral("check"));
-    polcaro::db::ConnectionSettings s;
-    s.server = env.value(QStringLiteral("POLCARO_DB_HOST"), QStringLiteral("127.0.0.1"));
-    s.port = env.value(QStringLiteral("POLCARO_DB_PORT"), QStringLiteral("3306")).toInt();
-    s.user = env.value(QStringLiteral("POLCARO_DB_USER"));
-    s.password = env.value(QStringLiteral("POLCARO_DB_PASSWORD"));
-    c.setSettings(s);
+namespace {
+
+int rememberLoginOption(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 6) {
+        std::fputs("usage: Polcaro --remember-login <server> <port> <database> <user>\n", stderr);
+        return 2;
+    }
     try {
-        c.connect();
-        QMessageBox::information(nullptr, QStringLiteral("Polcaro"),
-                                 QStringLiteral("A kapcsolat a szerverrel rendben van."));
-    } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, QStringLiteral("Polcaro"), QString::fromUtf8(e.what()));
+        polcaro::shell::rememberLogin(QDir::currentPath(), args[2], args[3], args[4], args[5]);
+    } catch (...) {
+        const QString text = polcaro::shell::errorText(std::current_exception());
+        std::fprintf(stderr, "Polcaro: %s\n", text.toLocal8Bit().constData());
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], "--remember-login") == 0)
+        return rememberLoginOption(argc, argv);
+    polcaro::shell::PolcaroApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("Polcaro"));
+    polcaro::shell::Startup startup(app);
+    return startup.run();
 }

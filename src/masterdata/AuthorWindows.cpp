@@ -1,0 +1,97 @@
+#include "masterdata/AuthorWindows.h"
+
+#include "common/Dialogs.h"
+#include "common/Images.h"
+#include "database/DataModule.h"
+#include "ui/PhotoBox.h"
+#include "ui/WindowStrip.h"
+
+namespace polcaro::masterdata {
+
+const NamedEntity& authorEntity() {
+    static const NamedEntity entity = [] {
+        NamedEntity e;
+        e.table = &db::TDataModule1::tbl_Szerzo;
+        e.listCaption = QStringLiteral("Szerző adatok:");
+        e.newCaption = QStringLiteral("Szerző adatok felvétele:");
+        e.modifyCaption = QStringLiteral("Szerző adatok módosítása:");
+        e.addHint = QStringLiteral("Szerző adatok felvétele !");
+        e.modifyHint = QStringLiteral("Szerző adatok módosítása !");
+        e.deleteHint = QStringLiteral("Szerző adatok törlése !");
+        e.renameHint = QStringLiteral("Név módosítása | Szerző nevének módosítása !");
+        e.emptyTable = QStringLiteral("Nincs tárol szerző adatrekord !");
+        e.nameRequired = QStringLiteral("Szerző nevének megadása kötelező !");
+        e.nameTakenNew = QStringLiteral("A megadott néven már van felvéve szerző a rendszerbe !");
+        e.storedNotFound = QStringLiteral("Nem található az eredeti szerző rekord !");
+        e.nameTakenRename = QStringLiteral("Már szerepel ilyen nevű szerző az adatállományban !");
+        e.fields = {
+            EntryField(QStringLiteral("NEV"), QStringLiteral("Név"), FieldKind::Line, 150).key(),
+            {QStringLiteral("NEMZETISEG"), QStringLiteral("Nemzetiség"), FieldKind::Line, 30},
+            {QStringLiteral("SZUL_HELY"), QStringLiteral("Születési hely"), FieldKind::Line, 50},
+            yearField(QStringLiteral("SZUL_EV"), QStringLiteral("Születési év")),
+            {QStringLiteral("ELH_HELY"), QStringLiteral("Elhalálozási hely"), FieldKind::Line, 50},
+            yearField(QStringLiteral("ELH_EV"), QStringLiteral("Elh.-i év")),
+            {QStringLiteral("LEIRAS"), QStringLiteral("Egyebek"), FieldKind::Memo},
+            {QStringLiteral("FOTO"), QStringLiteral("Fotó"), FieldKind::Photo},
+        };
+        e.gridColumns = {
+            {QStringLiteral("NEV"), QStringLiteral("Név"), 260},
+            {QStringLiteral("NEMZETISEG"), QStringLiteral("Nemzetiség"), 110},
+            {QStringLiteral("SZUL_HELY"), QStringLiteral("Születési hely"), 150},
+            {QStringLiteral("SZUL_EV"), QStringLiteral("Szül. éve"), 70, Qt::AlignHCenter},
+            {QStringLiteral("ELH_HELY"), QStringLiteral("Elhalálozási hely"), 150},
+            {QStringLiteral("ELH_EV"), QStringLiteral("Elh. éve"), 70, Qt::AlignHCenter},
+        };
+        e.listMemoColumn = QStringLiteral("LEIRAS");
+        e.listPhotoColumn = QStringLiteral("FOTO");
+        e.listSize = QSize(900, 640);
+        return e;
+    }();
+    return entity;
+}
+
+TForm8::TForm8(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent)
+    : NamedNewWindow(authorEntity(), dataModule, dialogs, parent) {
+    setObjectName(QStringLiteral("TForm8"));
+}
+
+TForm9::TForm9(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent)
+    : NamedModifyWindow(authorEntity(), dataModule, dialogs, parent) {
+    setObjectName(QStringLiteral("TForm9"));
+}
+
+TForm7::TForm7(db::TDataModule1& dataModule, Dialogs& dialogs, TForm8& newWindow,
+               TForm9& modifyWindow, QWidget* parent)
+    : NamedListWindow(authorEntity(), dataModule, dialogs, newWindow, modifyWindow, parent) {
+    setObjectName(QStringLiteral("TForm7"));
+}
+
+void TForm7::showEvent(QShowEvent* event) {
+    NamedListWindow::showEvent(event);
+    showCurrentPortrait();
+    if (!portrait_)
+        portrait_ = connect(&dataModule_, &db::TDataModule1::authorPortraitChanged, photoBox(),
+                            &ui::PhotoBox::showPicture);
+}
+
+void TForm7::hideEvent(QHideEvent* event) {
+    disconnect(portrait_);
+    portrait_ = {};
+    NamedListWindow::hideEvent(event);
+}
+
+void TForm7::showCurrentPortrait() {
+    photoBox()->clear();
+    if (!table().isOpen() || table().isEmpty()) return;
+    const QByteArray bytes = table().field(QStringLiteral("FOTO")).asBytes();
+    if (bytes.isEmpty()) return;
+    const QImage portrait = decodeImage(bytes);
+    if (portrait.isNull()) {
+        dialogs_.error(
+            QStringLiteral("A kép nem jeleníthető meg: ismeretlen vagy hibás képformátum !"));
+        return;
+    }
+    photoBox()->showPicture(portrait);
+}
+
+}  // namespace polcaro::masterdata

@@ -1,0 +1,33 @@
+#pragma once
+// What the maintenance lists share: the search by the beginning of a value, the message of a
+// table in edit state, and the exact look-up of a name that leaves the current row alone.
+
+#include <QString>
+#include <functional>
+
+namespace polcaro {
+class Dialogs;
+}
+namespace polcaro::db {
+class TableDataset;
+}
+
+namespace polcaro::masterdata {
+
+// Shown when a search or closing meets a changed row that is neither stored nor cancelled.
+QString editingMessage();
+
+// The search of a maintenance list. Refused with editingMessage() while `table` is in edit
+// state (a new row being typed does not count). Asks "Keresés:" / `prompt` with an empty
+// default; an empty or cancelled answer does nothing. Otherwise runs `beforeLocate` (when
+// given) and moves to the first row, in the table's order, whose `column` begins with the
+// answer, ignoring letter case; no match leaves the current row and says nothing. A database
+// error shows "Hiba történt !!!". Answers whether a row was found.
+bool searchByPrefix(Dialogs& dialogs, db::TableDataset& table, const QString& column,
+                    const QString& prompt, const std::function<void()>& beforeLocate = {});
+
+// Whether a row's key column equals `value` exactly, letter case included (as the key look-up
+// compares), without moving the current row.
+bool hasKey(const db::TableDataset& table, const QString& value);
+
+}  // namespace polcaro::masterdata

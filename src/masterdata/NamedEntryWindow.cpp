@@ -1,0 +1,217 @@
+#include "masterdata/NamedEntryWindow.h"
+
+#include "common/Dialogs.h"
+#include "common/Images.h"
+#include "database/DataModule.h"
+#include "masterdata/ListSearch.h"
+#include "ui/EnterMovesFocus.h"
+#include "ui/PhotoBox.h"
+#include "ui/RecordCountDisplay.h"
+#include "ui/WindowStrip.h"
+
+#include <QAction>
+#include <QImageReader>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace polcaro::masterdata {
+
+NamedEntryWindow::NamedEntryWindow(const NamedEntity& entity, const QString& caption,
+                                   db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent)
+    : ui::ModalWindow(parent),
+      dataModule_(dataModule),
+      dialogs_(dialogs),
+      entity_(entity),
+      table_(dataModule.*entity.table),
+      strip_(new ui::WindowStrip(this)),
+      count_(new ui::RecordCountDisplay(this)),
+      form_(new EntryForm(entity.fields, this)) {
+    setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+    connect(
+        strip_->addButton(QStringLiteral("Tárol"), QStringLiteral("Megadott adatok tárolása !")),
+        &QPushButton::clicked, this, [this] { store(); });
+    connect(
+        strip_->addButton(QStringLiteral("Elvet"), QStringLiteral("Megadott adatok elvetése !")),
+        &QPushButton::clicked, this, [this] { discard(); });
+    strip_->addSpacing(20);
+    strip_->addWidget(count_);
+    strip_->addStretch();
+    connect(strip_->addButton(QStringLiteral("Befejezés"), QStringLiteral("Befejezés !")),
+            &QPushButton::clicked, this, [this] { finish(); });
+    layout->addWidget(strip_);
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(10, 6, 10, 0);
+    body->addWidget(form_);
+    layout->addLayout(body);
+    if (ui::PhotoBox* photo = form_->photoBox()) {
+        connect(photo->addCommand(QStringLiteral("Felvétel"),
+                                  QStringLiteral("Fotó felvétele fájlból !")),
+                &QAction::triggered, this, [this] { loadPhoto(); });
+        connect(photo->addCommand(QStringLiteral("Törlés"), QStringLiteral("Fotó törlése !")),
+                &QAction::triggered, this, [this] { clearPhoto(); });
+    }
+    ui::EnterMovesFocus::install(this);
+}
+
+void NamedEntryWindow::showEvent(QShowEvent* event) {
+    ui::ModalWindow::showEvent(event);
+    discard();
+    if (QWidget* first = form_->firstEditable()) first->setFocus(Qt::OtherFocusReason);
+}
+
+void NamedEntryWindow::discard() {
+    showCount();
+    form_->clear();
+}
+
+void NamedEntryWindow::showCount() {
+    count_->setCount(table_.recordCount());
+}
+
+QString NamedEntryWindow::nameText() const {
+    return form_->text(entity_.nameColumn);
+}
+
+bool NamedEntryWindow::checkNameGiven() {
+    if (!nameText().trimmed().isEmpty()) return true;
+    dialogs_.attention(entity_.nameRequired);
+    return false;
+}
+
+bool NamedEntryWindow::writeAndPost(bool newRow) {
+    try {
+        form_->writeTo(table_, newRow);
+        writeExtraColumns(table_);
+    } catch (...) {
+        table_.cancel();
+        throw;
+    }
+    if (table_.post()) return true;
+    table_.cancel();
+    return false;
+}
+
+void NamedEntryWindow::loadPhoto() {
+    ui::PhotoBox* photo = form_->photoBox();
+    if (!photo) return;
+    const QString path = dialogs_.openFileName(
+        QStringLiteral("Kép kiválasztása:"),
+        {QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("JPEG Image File (*.jpeg)")});
+    if (path.isEmpty()) return;
+    // The file is read as a JPEG picture, whatever its name says.
+    QImageReader reader(path, "jpeg");
+    reader.setAutoDetectImageFormat(false);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        dialogs_.error(QStringLiteral("A kiválasztott fájl nem olvasható be JPEG képként !"));
+        return;
+    }
+    const QImage scaled = scaledPhoto(picture, kPhotoSide);
+    photo->setStretched(scaled.size() != picture.size());
+    photo->setPicture(scaled);
+}
+
+void NamedEntryWindow::clearPhoto() {
+    if (ui::PhotoBox* photo = form_->photoBox()) photo->clear(true);
+}
+
+// --- New record ------------------------------------------------------------------------------
+
+NamedNewWindow::NamedNewWindow(const NamedEntity& entity, db::TDataModule1& dataModule,
+                               Dialogs& dialogs, QWidget* parent)
+    : NamedEntryWindow(entity, entity.newCaption, dataModule, dialogs, parent) {}
+
+bool NamedNewWindow::store() {
+    if (!checkNameGiven()) return false;
+    if (hasKey(table(), nameText())) {
+        dialogs_.attention(entity().nameTakenNew);
+        return false;
+    }
+    if (!checkBeforeStore()) return false;
+    if (!table().append() || !writeAndPost(true)) return false;
+    discard();
+    dialogs_.attention(QStringLiteral("Adatok tárolása megtörtént !"));
+    return true;
+}
+
+// --- Modify and rename -----------------------------------------------------------------------
+
+NamedModifyWindow::NamedModifyWindow(const NamedEntity& entity, db::TDataModule1& dataModule,
+                                     Dialogs& dialogs, QWidget* parent)
+    : NamedEntryWindow(entity, entity.modifyCaption, dataModule, dialogs, parent),
+      renameButton_(strip().insertButton(2, QStringLiteral("N"), entity.renameHint, true)) {
+    form().setReadOnly(entity.nameColumn, true);
+    connect(renameButton_, &QPushButton::clicked, this, [this] { rename(); });
+}
+
+void NamedModifyWindow::discard() {
+    NamedEntryWindow::discard();
+    rememberedName_ = table().field(entity().nameColumn).asString();
+    if (!form().fillFrom(table()))
+        dialogs_.error(
+            QStringLiteral("A kép nem jeleníthető meg: ismeretlen vagy hibás képformátum !"));
+}
+
+bool NamedModifyWindow::store() {
+    if (!checkNameGiven()) return false;
+    bool found = false;
+    try {
+        found = table().findKey(nameText());
+    } catch (const db::DbError&) {
+        dialogs_.attention(QStringLiteral("Hiba történt !!!"));
+    }
+    if (!found) {
+        dialogs_.attention(entity().storedNotFound);
+        return false;
+    }
+    if (!checkBeforeStore()) return false;
+    if (!table().edit() || !writeAndPost(false)) return false;
+    showCount();
+    form().clear();
+    dialogs_.attention(QStringLiteral("Adatok tárolása megtörtént !"));
+    closeWindow();
+    return true;
+}
+
+bool NamedModifyWindow::rename() {
+    const QString newName =
+        dialogs_
+            .prompt(QStringLiteral("Név módosítás:"), QStringLiteral("Módosítás erre a névre:"), {})
+            .value_or(QString());
+    if (newName.trimmed().isEmpty()) {
+        dialogs_.attention(QStringLiteral("A név megadása kötelező !"));
+        return false;
+    }
+    if (newName == rememberedName_) {
+        dialogs_.attention(QStringLiteral("Az új név nem tér el az eredetitől !"));
+        return false;
+    }
+    if (hasKey(table(), newName)) {
+        dialogs_.attention(entity().nameTakenRename);
+        return false;
+    }
+    bool found = false;
+    try {
+        found = table().findKey(rememberedName_);
+    } catch (const db::DbError&) {
+        dialogs_.attention(QStringLiteral("Hiba történt !!!"));
+    }
+    if (!found) {
+        dialogs_.attention(QStringLiteral("Nem található az eredeti rekord !"));
+        return false;
+    }
+    if (!table().edit()) return false;
+    table().field(entity().nameColumn).setString(newName);
+    if (!table().post()) {
+        table().cancel();
+        return false;
+    }
+    dialogs_.attention(QStringLiteral("Név módosítás megtörtént !"));
+    form().setText(entity().nameColumn, newName);
+    rememberedName_ = newName;
+    return true;
+}
+
+}  // namespace polcaro::masterdata

@@ -1,0 +1,70 @@
+#include "shell/ErrorHandler.h"
+
+#include "common/Settings.h"
+#include "database/DbError.h"
+#include "ui/QtDialogs.h"
+
+#include <QtDebug>
+
+namespace polcaro::shell {
+namespace {
+
+ErrorHandler* installedHandler = nullptr;
+
+}  // namespace
+
+QString errorText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::DbError& e) {
+        return e.text();
+    } catch (const SettingsError& e) {
+        return e.text();
+    } catch (const ShellError& e) {
+        return e.text();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Ismeretlen hiba történt !");
+    }
+}
+
+void ErrorHandler::report(std::exception_ptr error) {
+    dialogs_.error(errorText(error));
+}
+
+bool ErrorHandler::run(const std::function<void()>& command) {
+    try {
+        command();
+        return true;
+    } catch (...) {
+        report(std::current_exception());
+        return false;
+    }
+}
+
+void ErrorHandler::install(ErrorHandler* handler) {
+    installedHandler = handler;
+}
+
+ErrorHandler* ErrorHandler::installed() {
+    return installedHandler;
+}
+
+bool PolcaroApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (ErrorHandler* handler = ErrorHandler::installed()) {
+            handler->report(error);
+        } else {
+            // Before the main window exists: still shown, never dropped.
+            QtDialogs dialogs;
+            dialogs.error(errorText(error));
+        }
+        return false;
+    }
+}
+
+}  // namespace polcaro::shell

@@ -1,0 +1,23 @@
+#include "shell/VisualStyle.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QStyleFactory>
+
+namespace polcaro::shell {
+
+QString visualStylePath() {
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QStringLiteral("styles/iceberg-classico.qss"));
+}
+
+bool applyVisualStyle(QApplication& app, const QString& styleSheetPath) {
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
+    QFile file(styleSheetPath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
+    app.setStyleSheet(QString::fromUtf8(file.readAll()));
+    return true;
+}
+
+}  // namespace polcaro::shell

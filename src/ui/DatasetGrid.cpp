@@ -1,0 +1,303 @@
+#include "ui/DatasetGrid.h"
+
+#include "common/Dialogs.h"
+#include "database/TableDataset.h"
+
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QTimer>
+
+namespace polcaro::ui {
+
+// The grid's view of the dataset: rows and columns one to one (so the grid's row is the
+// dataset's row), with this grid's titles, alignment, background, value texts and the row
+// indicator. Titles live here, not in the shared dataset, so two grids on one dataset may
+// title their columns differently.
+class GridPresentation : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    void setColumns(const db::Dataset& dataset, const std::vector<GridColumn>& columns) {
+        dataset_ = &dataset;
+        byColumn_.clear();
+        for (const GridColumn& c : columns) {
+            const int logical = dataset.columnOf(c.name);
+            if (logical >= 0) byColumn_.insert(logical, c);
+        }
+        if (columnCount() > 0) Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    }
+
+    // The row indicator moved or changed: repaints the old and the new row's header.
+    void indicatorChanged() {
+        const int now = dataset_ ? dataset_->currentRow() : -1;
+        for (int r : {indicatorRow_, now})
+            if (r >= 0 && r < rowCount()) Q_EMIT headerDataChanged(Qt::Vertical, r, r);
+        indicatorRow_ = now;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Vertical) {
+            if (role != Qt::DisplayRole) return {};
+            if (!dataset_ || section != dataset_->currentRow()) return QString();
+            switch (dataset_->state()) {
+                case db::DatasetState::Edit:
+                    return QStringLiteral("I");
+                case db::DatasetState::Insert:
+                    return QStringLiteral("*");
+                default:
+                    return QStringLiteral("►");
+            }
+        }
+        const auto it = byColumn_.constFind(section);
+        if (it != byColumn_.cend()) {
+            if (role == Qt::DisplayRole) return it->title;
+            if (role == Qt::FontRole && it->boldTitle) {
+                QFont f;
+                f.setBold(true);
+                return f;
+            }
+        }
+        return QIdentityProxyModel::headerData(section, orientation, role);
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto it = byColumn_.constFind(index.column());
+        if (it != byColumn_.cend()) {
+            if (role == Qt::TextAlignmentRole)
+                return QVariant::fromValue(it->alignment | Qt::AlignVCenter);
+            if (role == Qt::BackgroundRole && it->background.isValid()) return it->background;
+            if (role == Qt::DisplayRole && it->format)
+                return it->format(QIdentityProxyModel::data(index, Qt::EditRole));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    const db::Dataset* dataset_ = nullptr;
+    QHash<int, GridColumn> byColumn_;
+    int indicatorRow_ = -1;
+};
+
+namespace {
+
+// The cell editor takes no more characters than the column holds.
+class WidthLimitedDelegate : public QStyledItemDelegate {
+public:
+    WidthLimitedDelegate(DatasetGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        const db::Dataset* ds = grid_->dataset();
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && ds) {
+            const auto& fields = ds->fields();
+            if (index.column() < int(fields.size()) && fields[size_t(index.column())].width > 0)
+                line->setMaxLength(fields[size_t(index.column())].width);
+        }
+        return editor;
+    }
+
+private:
+    DatasetGrid* grid_;
+};
+
+}  // namespace
+
+DatasetGrid::DatasetGrid(QWidget* parent)
+    : QTableView(parent), presentation_(new GridPresentation(this)) {
+    setItemDelegate(new WidthLimitedDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAlternatingRowColors(false);
+    verticalHeader()->setDefaultSectionSize(22);
+    verticalHeader()->setMinimumWidth(16);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setHighlightSections(false);
+    setEditable(false);
+}
+
+DatasetGrid::~DatasetGrid() = default;
+
+void DatasetGrid::setDataset(db::Dataset& dataset, std::vector<GridColumn> columns) {
+    dataset_ = &dataset;
+    table_ = qobject_cast<db::TableDataset*>(&dataset);
+    columns_ = std::move(columns);
+    // While the dataset adds, removes or re-reads rows, the view moves its current index on
+    // its own (away from a row being removed, for one); those moves must not move the dataset,
+    // which is in the middle of the change. Connected before the presentation sees the
+    // dataset, so the flag is up before the view hears of the change, and lowered after.
+    auto changeBegins = [this] { ++modelChanging_; };
+    connect(&dataset, &QAbstractItemModel::rowsAboutToBeRemoved, this, changeBegins);
+    connect(&dataset, &QAbstractItemModel::rowsAboutToBeInserted, this, changeBegins);
+    connect(&dataset, &QAbstractItemModel::rowsAboutToBeMoved, this, changeBegins);
+    connect(&dataset, &QAbstractItemModel::modelAboutToBeReset, this, changeBegins);
+    connect(&dataset, &QAbstractItemModel::layoutAboutToBeChanged, this, changeBegins);
+    presentation_->setSourceModel(&dataset);
+    auto changeEnds = [this] {
+        modelChanging_ = qMax(0, modelChanging_ - 1);
+        syncFromDataset();
+    };
+    connect(&dataset, &QAbstractItemModel::rowsRemoved, this, changeEnds);
+    connect(&dataset, &QAbstractItemModel::rowsInserted, this, changeEnds);
+    connect(&dataset, &QAbstractItemModel::rowsMoved, this, changeEnds);
+    connect(&dataset, &QAbstractItemModel::modelReset, this, changeEnds);
+    connect(&dataset, &QAbstractItemModel::layoutChanged, this, changeEnds);
+    if (model() != presentation_) setModel(presentation_);
+    auto follow = [this] {
+        presentation_->indicatorChanged();
+        syncFromDataset();
+    };
+    connect(&dataset, &db::Dataset::afterScroll, this, follow);
+    connect(&dataset, &db::Dataset::dataChange, this, follow);
+    connect(&dataset, &db::Dataset::stateChanged, this, follow);
+    // After the view has handled a reset (open, refresh), the layout and the current row.
+    connect(presentation_, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumns();
+        syncFromDataset();
+    });
+    applyColumns();
+    syncFromDataset();
+}
+
+void DatasetGrid::setEditable(bool on, Dialogs* dialogs) {
+    editable_ = on;
+    dialogs_ = dialogs;
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                       : QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(on ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
+}
+
+int DatasetGrid::columnOf(const QString& name) const {
+    return dataset_ ? dataset_->columnOf(name) : -1;
+}
+
+bool DatasetGrid::isColumnShown(const QString& name) const {
+    const int c = columnOf(name);
+    return c >= 0 && !isColumnHidden(c);
+}
+
+int DatasetGrid::visualColumn(const QString& name) const {
+    const int c = columnOf(name);
+    return c >= 0 ? horizontalHeader()->visualIndex(c) : -1;
+}
+
+void DatasetGrid::applyColumns() {
+    if (!dataset_) return;
+    presentation_->setColumns(*dataset_, columns_);
+    const int count = presentation_->columnCount();
+    if (count == 0) return;  // not open yet: applied when it opens
+    QHeaderView* header = horizontalHeader();
+    for (int c = 0; c < count; ++c) setColumnHidden(c, true);
+    int visual = 0;
+    for (const GridColumn& gc : columns_) {
+        const int logical = dataset_->columnOf(gc.name);
+        if (logical < 0) continue;
+        setColumnHidden(logical, false);
+        header->moveSection(header->visualIndex(logical), visual++);
+        if (gc.width > 0) setColumnWidth(logical, gc.width);
+    }
+}
+
+void DatasetGrid::syncFromDataset() {
+    if (!dataset_ || syncing_ || modelChanging_ > 0) return;
+    if (inCurrentChanged_) {
+        // Not from inside the view's own current-change notification: once it has ended.
+        QTimer::singleShot(0, this, [this] { syncFromDataset(); });
+        return;
+    }
+    const int row = dataset_->currentRow();
+    if (row < 0 || row >= presentation_->rowCount()) return;
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.row() == row) return;
+    int column = current.isValid() ? current.column() : -1;
+    if (column < 0 || isColumnHidden(column))
+        column = columns_.empty() ? 0 : qMax(0, dataset_->columnOf(columns_.front().name));
+    syncing_ = true;
+    setCurrentIndex(presentation_->index(row, column));
+    syncing_ = false;
+    scrollTo(currentIndex());
+}
+
+QVector<QVariant> DatasetGrid::rowValues(int row) const {
+    QVector<QVariant> values;
+    for (const db::FieldInfo& f : dataset_->fields()) values << dataset_->valueAt(row, f.name);
+    return values;
+}
+
+void DatasetGrid::moveDatasetTo(int row) {
+    int target = row;
+    if (dataset_->isEditing() && table_) {
+        // Ending the edit stores or drops the row, which removes a row or moves one to its
+        // place: the chosen row shifts by one place at most. Find it again by its values.
+        const QVector<QVariant> wanted = rowValues(row);
+        const bool wantedIsEdited = row == dataset_->currentRow();
+        const bool ended = table_->isModified() ? table_->post() : (table_->cancel(), true);
+        if (!ended) {
+            syncFromDataset();
+            return;
+        }
+        if (wantedIsEdited) {
+            target = dataset_->currentRow();
+        } else {
+            for (int r : {row, row - 1, row + 1}) {
+                if (r >= 0 && r < dataset_->rowCount() && rowValues(r) == wanted) {
+                    target = r;
+                    break;
+                }
+            }
+        }
+    }
+    dataset_->setCurrentRow(target);
+    syncFromDataset();
+}
+
+void DatasetGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (syncing_ || modelChanging_ > 0 || !dataset_ || !current.isValid() ||
+        current.row() == dataset_->currentRow())
+        return;
+    inCurrentChanged_ = true;
+    moveDatasetTo(current.row());
+    inCurrentChanged_ = false;
+}
+
+void DatasetGrid::commitEdit() {
+    if (state() != QAbstractItemView::EditingState) return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void DatasetGrid::keyPressEvent(QKeyEvent* event) {
+    if (editable_ && table_ && table_->isOpen() && state() != QAbstractItemView::EditingState) {
+        const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+        if (event->key() == Qt::Key_Insert && mods == Qt::NoModifier) {
+            table_->insert();
+            return;
+        }
+        if (event->key() == Qt::Key_Delete && mods == Qt::ControlModifier) {
+            if (!table_->isEmpty() || table_->state() == db::DatasetState::Insert) {
+                if (dialogs_ && dialogs_->question(kCaptionAttention, deleteQuestion()))
+                    table_->remove();
+            }
+            return;
+        }
+        if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier && table_->isEditing()) {
+            table_->cancel();
+            return;
+        }
+        if (event->key() == Qt::Key_Down && mods == Qt::NoModifier &&
+            table_->state() == db::DatasetState::Browse &&
+            table_->currentRow() >= table_->rowCount() - 1) {
+            table_->append();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+}  // namespace polcaro::ui

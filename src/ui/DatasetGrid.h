@@ -1,0 +1,107 @@
+#pragma once
+// A grid on a dataset. The grid's current row and the dataset's current row are kept as one:
+// clicking a row moves the dataset, and moving the dataset (navigator, search, store) moves
+// the grid. The grid shows the listed columns in the listed order with their titles,
+// alignment and background; the row indicator in the row header marks the current row (►),
+// a row being edited (I) and a row being inserted (*).
+//
+// An editable grid edits a TableDataset cell by cell, as a data-aware grid does: typing enters
+// the edit state, moving to another row stores, the cell editor takes no more characters than
+// the column holds. Keys: Insert inserts a row, Ctrl+Delete deletes the current row after the
+// grid's own question, Escape cancels the edit, Down on the last row appends a row.
+
+#include <QColor>
+#include <QTableView>
+
+#include <functional>
+#include <vector>
+
+namespace polcaro {
+class Dialogs;
+}
+namespace polcaro::db {
+class Dataset;
+class TableDataset;
+}  // namespace polcaro::db
+
+namespace polcaro::ui {
+
+class GridPresentation;
+
+struct GridColumn {
+    GridColumn(QString name, QString title, int width = 0, Qt::Alignment alignment = Qt::AlignLeft)
+        : name(std::move(name)), title(std::move(title)), width(width), alignment(alignment) {}
+
+    GridColumn& bold() {
+        boldTitle = true;
+        return *this;
+    }
+    GridColumn& withBackground(const QColor& colour) {
+        background = colour;
+        return *this;
+    }
+    GridColumn& withFormat(std::function<QString(const QVariant&)> f) {
+        format = std::move(f);
+        return *this;
+    }
+
+    QString name;   // the dataset's column
+    QString title;  // the column title
+    int width = 0;  // pixels; 0 leaves the default
+    Qt::Alignment alignment = Qt::AlignLeft;
+    bool boldTitle = false;
+    QColor background;  // invalid: the grid's own
+    // Optional text of a value (a boolean as the list shows it, for example).
+    std::function<QString(const QVariant&)> format;
+};
+
+class DatasetGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DatasetGrid(QWidget* parent = nullptr);
+    ~DatasetGrid() override;
+
+    // Binds the grid to `dataset`, showing `columns`. The column layout is applied again
+    // whenever the dataset is (re)opened.
+    void setDataset(db::Dataset& dataset, std::vector<GridColumn> columns);
+    db::Dataset* dataset() const { return dataset_; }
+
+    // Editing on (a TableDataset only) with the grid's questions through `dialogs`, or off.
+    void setEditable(bool on, Dialogs* dialogs = nullptr);
+    bool isEditable() const { return editable_; }
+
+    // Hands the text of an open cell editor to the dataset and closes the editor (before a
+    // store, a search or closing the window).
+    void commitEdit();
+
+    // The model column of a dataset column, -1 when unknown.
+    int columnOf(const QString& name) const;
+    // Whether the column is shown, and its visual position (0 = leftmost).
+    bool isColumnShown(const QString& name) const;
+    int visualColumn(const QString& name) const;
+
+    // The grid's own delete question.
+    static QString deleteQuestion() { return QStringLiteral("Törli a rekordot ?"); }
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void applyColumns();
+    void syncFromDataset();
+    void moveDatasetTo(int row);
+    QVector<QVariant> rowValues(int row) const;
+
+    db::Dataset* dataset_ = nullptr;
+    db::TableDataset* table_ = nullptr;
+    GridPresentation* presentation_;
+    std::vector<GridColumn> columns_;
+    Dialogs* dialogs_ = nullptr;
+    bool editable_ = false;
+    bool syncing_ = false;
+    bool inCurrentChanged_ = false;
+    int modelChanging_ = 0;  // nesting of the dataset's row changes in progress
+};
+
+}  // namespace polcaro::ui

@@ -1,0 +1,37 @@
+#include "ui/ModalWindow.h"
+
+#include <QKeyEvent>
+
+namespace polcaro::ui {
+
+ModalWindow::ModalWindow(QWidget* parent) : QDialog(parent) {
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setModal(true);
+}
+
+void ModalWindow::showModal() {
+    exec();
+}
+
+void ModalWindow::finish() {
+    if (canClose()) QDialog::reject();
+}
+
+void ModalWindow::closeWindow() {
+    QDialog::reject();
+}
+
+void ModalWindow::reject() {
+    // The close box arrives here through QDialog::closeEvent.
+    if (canClose()) QDialog::reject();
+}
+
+void ModalWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace polcaro::ui

@@ -1,0 +1,31 @@
+#pragma once
+// The base of the program's windows: created once, hidden, and shown modally by a command.
+// A window closes by its "Befejezés" button (finish()) or its close box; both ask canClose()
+// first. Escape does not close it, as a window of this program is only left on purpose.
+
+#include <QDialog>
+
+namespace polcaro::ui {
+
+class ModalWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit ModalWindow(QWidget* parent = nullptr);
+
+    // Shows the window modally; returns when it has closed.
+    void showModal();
+    // "Befejezés": closes the window when canClose() allows it.
+    virtual void finish();
+
+protected:
+    // Asked before the window closes by finish() or the close box; false keeps it open (the
+    // window tells the user why).
+    virtual bool canClose() { return true; }
+    // Closes the window without asking canClose() (after work that ends the window).
+    void closeWindow();
+
+    void reject() override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace polcaro::ui

@@ -1,0 +1,33 @@
+#pragma once
+// The two-line count display of list and entry windows: the caption "Rekordok száma" over the
+// record count (initially "0").
+
+#include <QFrame>
+
+class QLabel;
+
+namespace polcaro::db {
+class TDataModule1;
+class TableDataset;
+}  // namespace polcaro::db
+
+namespace polcaro::ui {
+
+class RecordCountDisplay : public QFrame {
+    Q_OBJECT
+public:
+    explicit RecordCountDisplay(QWidget* parent = nullptr);
+
+    void setCount(int count);
+    // The count as shown.
+    QString countText() const;
+
+    // Keeps the display current from the data module's count signal of `dataset` (sent after
+    // store, delete, scroll and refresh).
+    void follow(db::TDataModule1& dataModule, const db::TableDataset& dataset);
+
+private:
+    QLabel* count_;
+};
+
+}  // namespace polcaro::ui

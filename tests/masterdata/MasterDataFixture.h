@@ -1,0 +1,90 @@
+#pragma once
+// What the master data tests share: one test database per executable, emptied between test
+// functions; a fresh data module on it with the tables and the local store open; the scripted
+// dialogs; and every master data window, created as the program creates them.
+
+#include "ScriptedDialogs.h"
+#include "TestDatabase.h"
+#include "database/DataModule.h"
+#include "masterdata/MasterDataWindows.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace polcaro::test {
+
+// The scripted dialogs, also noting each file dialog's caption and filters.
+class FixtureDialogs : public ScriptedDialogs {
+public:
+    QStringList fileDialogs;
+    QString openFileName(const QString& caption, const QStringList& filters,
+                         const QString& directory) override {
+        fileDialogs << caption + QLatin1Char(' ') + filters.join(QStringLiteral(";;"));
+        return ScriptedDialogs::openFileName(caption, filters, directory);
+    }
+};
+
+class MasterDataFixture {
+public:
+    std::unique_ptr<TestDatabase> database;
+    std::unique_ptr<FixtureDialogs> dialogs;
+    std::unique_ptr<db::TDataModule1> dm;
+    std::unique_ptr<masterdata::MasterDataWindows> windows;
+    std::unique_ptr<QTemporaryDir> folder;
+
+    void createDatabase(const QString& label) { database = std::make_unique<TestDatabase>(label); }
+    void dropDatabase() { database.reset(); }
+
+    void start() {
+        database->emptyTables();
+        folder = std::make_unique<QTemporaryDir>();
+        dialogs = std::make_unique<FixtureDialogs>();
+        Settings settings;
+        settings.lockWaitSeconds = 1;
+        settings.localStoreTablePassword = QStringLiteral("tesztjel");
+        dm = std::make_unique<db::TDataModule1>(*dialogs, settings, folder->path());
+        dm->UniConnection2.setSettings(database->settings());
+        dm->UniConnection2.connect();
+        dm->openTables();
+        dm->openConfig();
+        windows = std::make_unique<masterdata::MasterDataWindows>(*dm, *dialogs, nullptr);
+    }
+
+    // Returns false when a queued answer was left unused.
+    bool stop() {
+        windows.reset();
+        dm.reset();
+        folder.reset();
+        return dialogs->allAnswersUsed();
+    }
+
+    // A row stored through the dataset, as another window would store it.
+    static void store(db::TableDataset& table, const QStringList& columns,
+                      const QStringList& values) {
+        QVERIFY(table.append());
+        for (qsizetype i = 0; i < columns.size(); ++i) table.field(columns[i]).setString(values[i]);
+        QVERIFY(table.post());
+    }
+
+    // One column of every row of a table, in the server's order by `order`.
+    QStringList column(const QString& table, const QString& column,
+                       const QString& order = {}) const {
+        QSqlQuery q =
+            database->admin().exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                       .arg(column, table, order.isEmpty() ? column : order));
+        QStringList out;
+        while (q.next())
+            out << (q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString());
+        return out;
+    }
+};
+
+// Runs `inside` once the modal window opened next is showing (the test goes on inside its
+// event loop); `inside` must close it.
+inline void whileModal(std::function<void()> inside) {
+    QTimer::singleShot(0, [inside = std::move(inside)] { inside(); });
+}
+
+}  // namespace polcaro::test
