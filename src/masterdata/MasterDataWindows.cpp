@@ -36,7 +36,8 @@ MasterDataWindows::MasterDataWindows(db::TDataModule1& dm, Dialogs& dialogs,
       newPerson_(new TForm20(dm, dialogs, *card_, parent)),
       modifyPerson_(new TForm22(dm, dialogs, *card_, parent)),
       persons_(new TForm19(dm, dialogs, *newPerson_, *modifyPerson_, parent)),
-      companyData_(new TForm66(dm, dialogs, parent)) {}
+      companyData_(new TForm66(dm, dialogs, parent)),
+      lexicon_(new TForm67(dm, dialogs, parent)) {}
 
 MasterDataWindows::~MasterDataWindows() {
     // List windows before the entry windows they open.
@@ -60,6 +61,7 @@ MasterDataWindows::~MasterDataWindows() {
     delete newPerson_.data();
     delete modifyPerson_.data();
     delete companyData_.data();
+    delete lexicon_.data();
 }
 
 void MasterDataWindows::showTypes() {
@@ -89,6 +91,8 @@ void MasterDataWindows::showSuppliers() {
 void MasterDataWindows::showPersons() {
     persons_->showModal();
 }
+void MasterDataWindows::showLexicon() { lexicon_->showModal(); }
+
 void MasterDataWindows::showCompanyData() {
     companyData_->showModal();
 }

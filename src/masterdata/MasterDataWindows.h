@@ -14,10 +14,12 @@
 //   "Szállítók", toolbar "Bf"         showSuppliers()      TForm16
 //   "Személyek", toolbar "Sze"        showPersons()        TForm19
 //   "Cég adatok"                      showCompanyData()    TForm66
+//   "Könyv A - Z"                     showLexicon()        TForm67
 
 #include "masterdata/AddressListWindows.h"
 #include "masterdata/AuthorWindows.h"
 #include "masterdata/CompanyDataWindow.h"
+#include "masterdata/LexiconWindow.h"
 #include "masterdata/LookupListWindows.h"
 #include "masterdata/MembershipCard.h"
 #include "masterdata/PersonWindows.h"
@@ -54,6 +56,7 @@ public:
     void showSuppliers();
     void showPersons();
     void showCompanyData();
+    void showLexicon();
 
     TForm3& types() const { return *types_; }
     TForm4& categories() const { return *categories_; }
@@ -76,6 +79,7 @@ public:
     TForm22& modifyPerson() const { return *modifyPerson_; }
     TForm21& membershipCard() const { return *card_; }
     TForm66& companyData() const { return *companyData_; }
+    TForm67& lexicon() const { return *lexicon_; }
 
 private:
     // Previews through `previewer`, or through `ownPreviewer` when that is given.
@@ -106,6 +110,7 @@ private:
     QPointer<TForm22> modifyPerson_;
     QPointer<TForm19> persons_;
     QPointer<TForm66> companyData_;
+    QPointer<TForm67> lexicon_;
 };
 
 }  // namespace polcaro::masterdata

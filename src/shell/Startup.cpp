@@ -98,6 +98,7 @@ void Startup::wireMasterData() {
         {MainCommand::Suppliers, &MasterDataWindows::showSuppliers},
         {MainCommand::CompanyData, &MasterDataWindows::showCompanyData},
         {MainCommand::Persons, &MasterDataWindows::showPersons},
+        {MainCommand::Lexicon, &MasterDataWindows::showLexicon},
     };
     for (const auto& [command, show] : commands)
         main_->setCommand(command, [this, show = show] { (masterData_.get()->*show)(); });

@@ -7,14 +7,14 @@
 
 namespace polcaro::ui {
 
-RecordCountDisplay::RecordCountDisplay(QWidget* parent)
+RecordCountDisplay::RecordCountDisplay(const QString& captionText, QWidget* parent)
     : QFrame(parent), count_(new QLabel(QStringLiteral("0"), this)) {
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Sunken);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 1, 6, 1);
     layout->setSpacing(0);
-    auto* caption = new QLabel(QStringLiteral("Rekordok száma"), this);
+    auto* caption = new QLabel(captionText, this);
     caption->setAlignment(Qt::AlignCenter);
     count_->setAlignment(Qt::AlignCenter);
     QFont f = count_->font();

@@ -16,7 +16,10 @@ namespace polcaro::ui {
 class RecordCountDisplay : public QFrame {
     Q_OBJECT
 public:
-    explicit RecordCountDisplay(QWidget* parent = nullptr);
+    explicit RecordCountDisplay(QWidget* parent = nullptr)
+        : RecordCountDisplay(QStringLiteral("Rekordok száma"), parent) {}
+    // A display with another caption ("Címszavak száma").
+    RecordCountDisplay(const QString& caption, QWidget* parent);
 
     void setCount(int count);
     // The count as shown.
