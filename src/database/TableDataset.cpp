@@ -1,216 +1,20 @@
+// Editing a table: insert, edit, store, cancel and delete, each reaching exactly the row the
+// user had, and the grid's cell editing.
 #include "database/TableDataset.h"
 
 #include "common/Latin2.h"
-
-#include <QSqlField>
-#include <QSqlRecord>
-#include <cstring>
+#include "database/DatasetSupport.h"
 
 namespace polcaro::db {
-namespace {
 
-[[noreturn]] void usage(const QString& text) {
-    throw DbError(DbError::Kind::Usage, QStringLiteral("dataset"), text);
-}
-
-bool isText(ColumnType t) {
-    return t == ColumnType::Char || t == ColumnType::VarChar || t == ColumnType::Text;
-}
-
-QVariant bindable(const QVariant& v) {
-    // Booleans travel as 1/0 so that the server compares them with the stored tiny integers.
-    if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
-    return v;
-}
-
-}  // namespace
+using detail::bindable;
+using detail::isText;
+using detail::usage;
 
 TableDataset::TableDataset(Connection& connection, QString tableName, QString keyColumn,
                            QObject* parent)
     : Dataset(connection, parent), table_(std::move(tableName)), key_(std::move(keyColumn)) {
     orderColumn_ = key_;
-}
-
-void TableDataset::prepareFields() {
-    fields_.clear();
-    blobFields_.clear();
-    const Table* t = schemaTable(table_);
-    if (!t) {
-        // A table outside the schema (the remote catalogue's) is learned from the server.
-        QSqlQuery q =
-            connection_.exec(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted(table_)), {},
-                             QStringLiteral("open"));
-        const QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i) {
-            const QSqlField f = rec.field(i);
-            if (f.metaType().id() == QMetaType::QByteArray)
-                blobFields_ << f.name();
-            else
-                fields_.push_back({f.name(), columnTypeOf(f.metaType()), 0});
-        }
-        keyField_ = fieldIndex(key_);
-        return;
-    }
-    for (const Column& c : t->columns) {
-        if (c.isBlob())
-            blobFields_ << c.name;
-        else
-            fields_.push_back({c.name, c.type, c.width});
-    }
-    keyField_ = fieldIndex(key_);
-}
-
-QString TableDataset::whereFilter(QVariantList& params) const {
-    const FilterExpression filter = activeFilter();
-    if (filter.isEmpty()) return {};
-    return filter.sql(params, [this](const QString& c) { return quoted(c); });
-}
-
-QString TableDataset::rowSelect(QVariantList& params) const {
-    if (keyField_ < 0) usage(QStringLiteral("Ismeretlen kulcsoszlop: %1.%2").arg(table_, key_));
-    QStringList cols{quoted(key_)};
-    if (!orderColumn_.isEmpty()) {
-        // The collation weight (as hex text, which orders like the bytes) lets a stored row
-        // find its place in the order without asking the server to sort again.
-        cols << (orderIsText() ? QStringLiteral("HEX(WEIGHT_STRING(%1))").arg(quoted(orderColumn_))
-                               : quoted(orderColumn_));
-    }
-    QString sql =
-        QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), quoted(table_));
-    const QString where = whereFilter(params);
-    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
-    if (!orderColumn_.isEmpty()) sql += QStringLiteral(" ORDER BY ") + quoted(orderColumn_);
-    return sql;
-}
-
-namespace {
-// The key of a row as a hash key; null keys have their own marker.
-QString keyText(const QVariant& key) {
-    return key.isNull() ? QStringLiteral("\u0000null") : key.toString();
-}
-}  // namespace
-
-void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
-    if (keyIndexDirty_) {
-        keySlots_.clear();
-        for (size_t i = 0; i < rows_.size(); ++i)
-            keySlots_[keyText(rows_[i].key)].push_back(int(i));
-        keyIndexDirty_ = false;
-    }
-    // Every row with a wanted key is settled together, so rows that share a key are matched
-    // with the server's rows of that key as a group.
-    QStringList wanted;
-    if (all) {
-        for (auto it = keySlots_.cbegin(); it != keySlots_.cend(); ++it)
-            for (int i : it.value())
-                if (!rows_[size_t(i)].loaded()) {
-                    wanted << it.key();
-                    break;
-                }
-    } else {
-        QSet<QString> seen;
-        for (int i : rows) {
-            const QString k = keyText(rows_[size_t(i)].key);
-            if (!seen.contains(k)) {
-                seen.insert(k);
-                wanted << k;
-            }
-        }
-    }
-    if (wanted.isEmpty()) return;
-
-    QStringList cols;
-    for (const FieldInfo& f : fields_) cols << quoted(f.name);
-    QVariantList params;
-    QString sql =
-        QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), quoted(table_));
-    QStringList conditions;
-    const QString filter = whereFilter(params);
-    if (!filter.isEmpty()) conditions << QLatin1Char('(') + filter + QLatin1Char(')');
-    if (!all) {
-        QStringList marks;
-        bool withNull = false;
-        for (const QString& k : wanted) {
-            const QVariant key = rows_[size_t(keySlots_.value(k).front())].key;
-            if (key.isNull()) {
-                withNull = true;
-                continue;
-            }
-            marks << QStringLiteral("?");
-            params << key;
-        }
-        QStringList keyTerms;
-        if (!marks.isEmpty())
-            keyTerms
-                << QStringLiteral("%1 IN (%2)").arg(quoted(key_), marks.join(QLatin1Char(',')));
-        if (withNull) keyTerms << QStringLiteral("%1 IS NULL").arg(quoted(key_));
-        conditions << QLatin1Char('(') + keyTerms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    }
-    if (!conditions.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-
-    QHash<QString, QList<QVector<QVariant>>> fetched;
-    QSqlQuery q = connection_.exec(sql, params, QStringLiteral("fetch"));
-    const int n = int(fields_.size());
-    while (q.next()) {
-        QVector<QVariant> values(n);
-        for (int i = 0; i < n; ++i) values[i] = fromServer(i, q.value(i));
-        fetched[keyText(values[keyField_])].append(std::move(values));
-    }
-    for (const QString& k : wanted) {
-        QList<QVector<QVariant>> found = fetched.take(k);
-        const QVector<int> slots = keySlots_.value(k);
-        // Rows already held (stored or fetched before) keep theirs.
-        for (int i : slots) {
-            const Row& r = rows_[size_t(i)];
-            if (!r.loaded()) continue;
-            const qsizetype same = found.indexOf(r.values);
-            if (same >= 0) found.removeAt(same);
-        }
-        for (int i : slots) {
-            Row& r = rows_[size_t(i)];
-            if (r.loaded()) continue;
-            if (!found.isEmpty()) {
-                r.values = found.takeFirst();
-            } else {
-                // Removed by another workstation since the keys were read: shown with its key,
-                // and any store or delete on it fails into the retry question.
-                r.gone = true;
-                r.values = QVector<QVariant>(n);
-                r.values[keyField_] = r.key;
-            }
-        }
-    }
-}
-
-QVariant TableDataset::fromServer(int field, const QVariant& v) const {
-    if (v.isNull()) return QVariant();
-    switch (fields_[size_t(field)].type) {
-        case ColumnType::Integer:
-            return v.toInt();
-        case ColumnType::Real:
-            return v.toDouble();
-        case ColumnType::Boolean:
-            return v.toInt() != 0;
-        default:
-            return v.toString();
-    }
-}
-
-// --- Search ----------------------------------------------------------------------------------
-
-bool TableDataset::findKey(const QVariant& value) {
-    if (!isOpen() || !checkBrowseMode()) return false;
-    QString wanted = value.toString();
-    if (fields_[size_t(keyField_)].type == ColumnType::Char) {
-        // The server drops trailing blanks of CHAR values, so a stored key never has them.
-        while (wanted.endsWith(QLatin1Char(' '))) wanted.chop(1);
-    }
-    const int row =
-        findRow([&](const Row& r) { return !r.key.isNull() && r.key.toString() == wanted; });
-    if (row < 0) return false;
-    moveTo(row);
-    return true;
 }
 
 // --- Editing ---------------------------------------------------------------------------------
@@ -307,19 +111,13 @@ bool TableDataset::remove() {
     if (handler_ && !handler_->confirmDelete(*this)) return false;
     const bool ok = withRetry(FailedOperation::Delete, [this] {
         const Row& row = loadedRow(current_);
-        if (row.gone)
-            throw DbError(DbError::Kind::RowChanged, QStringLiteral("delete"),
-                          QStringLiteral("Az adatrekordot időközben egy másik felhasználó "
-                                         "módosította vagy törölte !"));
+        if (row.gone) throw detail::rowChanged(QStringLiteral("delete"));
         QVariantList params;
         const QString where = identity(row, params);
         QSqlQuery q = connection_.exec(
             QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1").arg(quoted(table_), where), params,
             QStringLiteral("delete"));
-        if (q.numRowsAffected() < 1)
-            throw DbError(DbError::Kind::RowChanged, QStringLiteral("delete"),
-                          QStringLiteral("Az adatrekordot időközben egy másik felhasználó "
-                                         "módosította vagy törölte !"));
+        if (q.numRowsAffected() < 1) throw detail::rowChanged(QStringLiteral("delete"));
     });
     if (!ok) return false;
     const int row = current_;
@@ -379,10 +177,7 @@ void TableDataset::lockRow(const Row& row) const {
     // Locks the row for a moment: a lock held by another workstation makes this wait the
     // session's short lock timeout and fail, and a row that is gone fails at once. Inside a
     // transaction of the caller the lock stays until that transaction ends.
-    if (row.gone)
-        throw DbError(DbError::Kind::RowChanged, QStringLiteral("edit"),
-                      QStringLiteral("Az adatrekordot időközben egy másik felhasználó "
-                                     "módosította vagy törölte !"));
+    if (row.gone) throw detail::rowChanged(QStringLiteral("edit"));
     std::optional<Transaction> tx;
     if (!connection_.inTransaction()) tx.emplace(connection_);
     QVariantList params;
@@ -390,10 +185,7 @@ void TableDataset::lockRow(const Row& row) const {
     QSqlQuery q = connection_.exec(
         QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1 FOR UPDATE").arg(quoted(table_), where),
         params, QStringLiteral("edit"));
-    if (!q.next())
-        throw DbError(DbError::Kind::RowChanged, QStringLiteral("edit"),
-                      QStringLiteral("Az adatrekordot időközben egy másik felhasználó "
-                                     "módosította vagy törölte !"));
+    if (!q.next()) throw detail::rowChanged(QStringLiteral("edit"));
 }
 
 void TableDataset::checkRepresentable() const {
@@ -451,10 +243,7 @@ void TableDataset::storeRow() {
                 connection_.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1")
                                      .arg(quoted(table_), cols.join(QLatin1Char(',')), where),
                                  params, QStringLiteral("post"));
-            if (q.numRowsAffected() < 1)
-                throw DbError(DbError::Kind::RowChanged, QStringLiteral("post"),
-                              QStringLiteral("Az adatrekordot időközben egy másik felhasználó "
-                                             "módosította vagy törölte !"));
+            if (q.numRowsAffected() < 1) throw detail::rowChanged(QStringLiteral("post"));
         }
     }
     // The row now holds what the server holds; CHAR values come back without trailing blanks.
@@ -527,41 +316,6 @@ void TableDataset::dropCurrentRowIfFilteredOut() {
     current_ = rows_.empty() ? -1 : qMin(r, int(rows_.size()) - 1);
     eof_ = bof_ = rows_.empty();
     Q_EMIT afterScroll();
-}
-
-// --- Photos ----------------------------------------------------------------------------------
-
-void TableDataset::setBlobBuffer(const QString& name, const QByteArray& bytes) {
-    if (!isEditing()) usage(QStringLiteral("Az adatrekord nincs szerkesztés alatt !"));
-    QString canonical = name;
-    for (const QString& b : blobFields_)
-        if (b.compare(name, Qt::CaseInsensitive) == 0) canonical = b;
-    blobBuffer_.insert(canonical, bytes);
-    modified_ = true;
-    Q_EMIT dataChange();
-}
-
-QByteArray TableDataset::blob(const QString& name) const {
-    if (!blobFields_.contains(name, Qt::CaseInsensitive)) return Dataset::blob(name);
-    if (isEditing()) {
-        for (auto it = blobBuffer_.cbegin(); it != blobBuffer_.cend(); ++it)
-            if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
-        if (state_ == DatasetState::Insert) return {};
-    }
-    if (current_ < 0) return {};
-    const Row& row = loadedRow(current_);
-    if (row.gone) return {};
-    if (cachedBlobName_.compare(name, Qt::CaseInsensitive) == 0 && cachedBlobRow_ == row.values)
-        return cachedBlob_;
-    QVariantList params;
-    const QString where = identity(row, params);
-    QSqlQuery q = connection_.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
-                                       .arg(quoted(name), quoted(table_), where),
-                                   params, QStringLiteral("photo"));
-    cachedBlob_ = q.next() ? q.value(0).toByteArray() : QByteArray();
-    cachedBlobName_ = name;
-    cachedBlobRow_ = row.values;
-    return cachedBlob_;
 }
 
 // --- Model editing ---------------------------------------------------------------------------
