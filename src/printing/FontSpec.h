@@ -27,8 +27,8 @@ struct FontSpec {
 // (compared without regard to letter case). Any other family is used as it is.
 QString printFamily(const QString& templateFamily);
 
-// The QFont that measures and paints the spec: the mapped family, the point size and styles,
-// no hinting (so that measurements made at one resolution hold at every other).
+// The QFont that measures and paints this font description: the mapped family, the point size and
+// styles, no hinting (so that measurements made at one resolution hold at every other).
 QFont makeFont(const FontSpec& spec);
 
 }  // namespace polcaro::printing
