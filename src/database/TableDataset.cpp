@@ -246,6 +246,11 @@ void TableDataset::storeRow() {
             if (q.numRowsAffected() < 1) throw detail::rowChanged(QStringLiteral("post"));
         }
     }
+    // Only a new row or a changed order value moves the row or needs its weight again.
+    const bool inserted = state_ == DatasetState::Insert;
+    const int orderField = orderColumn_.isEmpty() ? -1 : fieldIndex(orderColumn_);
+    const QVariant oldOrder = orderField >= 0 ? row.values[orderField] : QVariant();
+    const QVariant oldKey = row.key;
     // The row now holds what the server holds; CHAR values come back without trailing blanks.
     for (size_t i = 0; i < fields_.size(); ++i) {
         QVariant v = buffer_[int(i)];
@@ -257,8 +262,9 @@ void TableDataset::storeRow() {
         row.values[int(i)] = v;
     }
     row.key = row.values[keyField_];
-    keyIndexDirty_ = true;
-    if (!orderColumn_.isEmpty()) row.sortKey = sortKeyFor(row.values[fieldIndex(orderColumn_)]);
+    if (inserted || row.key != oldKey) keyIndexDirty_ = true;
+    orderMoved_ = orderField >= 0 && (inserted || row.values[orderField] != oldOrder);
+    if (orderMoved_) row.sortKey = sortKeyFor(row.values[orderField]);
     for (auto it = blobBuffer_.cbegin(); it != blobBuffer_.cend(); ++it) {
         cachedBlobName_ = it.key();
         cachedBlobRow_ = row.values;
@@ -284,7 +290,8 @@ QByteArray TableDataset::sortKeyFor(const QVariant& v) const {
 }
 
 void TableDataset::placeCurrentRow() {
-    if (orderColumn_.isEmpty() || current_ < 0) return;
+    if (!orderMoved_ || current_ < 0) return;
+    orderMoved_ = false;
     const int from = current_;
     Row row = rows_[size_t(from)];
     beginRemoveRows({}, from, from);

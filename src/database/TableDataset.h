@@ -71,6 +71,8 @@ private:
     QString table_;
     QString key_;
     bool readOnly_ = false;
+    // Set by a store that added the row or changed its order value.
+    bool orderMoved_ = false;
     // Row indexes by key, rebuilt when rows were added, removed or moved.
     mutable QHash<QString, QVector<int>> keySlots_;
     // The photo last read, for repeated reads of the same row.

@@ -449,6 +449,16 @@ private Q_SLOTS:
         QCOMPARE(seen.value("T0001"), QStringLiteral("9999"));
         QCOMPARE(seen.value("T0600"), QString());  // gone: shown with its key only
 
+        // A store that leaves the order value alone keeps the row where it is among its equals.
+        QVERIFY(t->locate("ISBN", "b"));
+        const int place = t->currentRow();
+        QSignalSpy removed(t.get(), &QAbstractItemModel::rowsRemoved);
+        QVERIFY(t->edit());
+        t->field("ISBN").setString("bb");
+        QVERIFY(t->post());
+        QCOMPARE(t->currentRow(), place);
+        QCOMPARE(removed.count(), 0);
+
         QVERIFY(t->findKey("T0600"));
         QVERIFY(!t->edit());
         QCOMPARE(handler_.failures, QList<FailedOperation>{FailedOperation::Edit});
