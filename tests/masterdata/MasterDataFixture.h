@@ -8,6 +8,8 @@
 #include "database/DataModule.h"
 #include "masterdata/MasterDataWindows.h"
 
+#include <QHeaderView>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -66,6 +68,18 @@ public:
         QVERIFY(table.append());
         for (qsizetype i = 0; i < columns.size(); ++i) table.field(columns[i]).setString(values[i]);
         QVERIFY(table.post());
+    }
+
+    // The titles of a grid's visible columns, in the order shown.
+    static QStringList visibleTitles(const QTableView& grid) {
+        QStringList titles;
+        const QHeaderView* h = grid.horizontalHeader();
+        for (int v = 0; v < h->count(); ++v) {
+            const int logical = h->logicalIndex(v);
+            if (!grid.isColumnHidden(logical))
+                titles << grid.model()->headerData(logical, Qt::Horizontal).toString();
+        }
+        return titles;
     }
 
     // One column of every row of a table, in the server's order by `order`.

@@ -44,14 +44,7 @@ class LookupListsTest : public QObject {
 
     QString value(db::TableDataset& t, const QString& column) { return t.field(column).asString(); }
     QStringList gridTitles(const LookupListWindow& w) {
-        QStringList titles;
-        const QHeaderView* h = w.grid().horizontalHeader();
-        for (int v = 0; v < h->count(); ++v) {
-            const int logical = h->logicalIndex(v);
-            if (!w.grid().isColumnHidden(logical))
-                titles << w.grid().model()->headerData(logical, Qt::Horizontal).toString();
-        }
-        return titles;
+        return MasterDataFixture::visibleTitles(w.grid());
     }
 
 private Q_SLOTS:

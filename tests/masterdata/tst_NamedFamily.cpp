@@ -194,14 +194,7 @@ private Q_SLOTS:
         QCOMPARE(hints, (QStringList{"Tárol=Megadott adatok tárolása !",
                                      "Elvet=Megadott adatok elvetése !", "Befejezés=Befejezés !"}));
 
-        QStringList titles;
-        const QHeaderView* h = list.grid().horizontalHeader();
-        for (int v = 0; v < h->count(); ++v)
-            if (!list.grid().isColumnHidden(h->logicalIndex(v)))
-                titles << list.grid()
-                              .model()
-                              ->headerData(h->logicalIndex(v), Qt::Horizontal)
-                              .toString();
+        const QStringList titles = MasterDataFixture::visibleTitles(list.grid());
         QCOMPARE(titles, m.gridTitles);
         QStringList labels;
         for (QLabel* l : add.form().findChildren<QLabel*>()) labels << l->text();

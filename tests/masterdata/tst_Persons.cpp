@@ -140,14 +140,7 @@ private Q_SLOTS:
         QCOMPARE(modify().renameButton()->statusTip(),
                  QStringLiteral(" Személy nevének módosítása !"));
 
-        QStringList titles;
-        const QHeaderView* h = list.grid().horizontalHeader();
-        for (int v = 0; v < h->count(); ++v)
-            if (!list.grid().isColumnHidden(h->logicalIndex(v)))
-                titles << list.grid()
-                              .model()
-                              ->headerData(h->logicalIndex(v), Qt::Horizontal)
-                              .toString();
+        const QStringList titles = MasterDataFixture::visibleTitles(list.grid());
         QCOMPARE(titles, (QStringList{"Név", "Cím", "Telefon", "E-mail", "Szem.-i ig. sz.",
                                       "Lakcím k. sz.", "Adószám", "Bankszámla szám", "Tags. szám",
                                       "Tags. érv.", "Tags. ny."}));
