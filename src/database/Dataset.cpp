@@ -2,7 +2,6 @@
 
 #include "database/DatasetSupport.h"
 
-
 #include <QSqlField>
 #include <QSqlRecord>
 #include <algorithm>
@@ -289,9 +288,18 @@ bool Dataset::locate(const QString& column, const QVariant& value, LocateOptions
 
 bool Dataset::locate(const QStringList& columns, const QVariantList& values,
                      LocateOptions options) {
+    if (!isOpen() || !checkBrowseMode()) return false;
+    const int row = rowOf(columns, values, options);
+    if (row < 0) return false;
+    moveTo(row);
+    return true;
+}
+
+int Dataset::rowOf(const QStringList& columns, const QVariantList& values,
+                   LocateOptions options) const {
     if (columns.size() != values.size())
         usage(QStringLiteral("locate: eltérő számú oszlop és érték"));
-    if (!isOpen() || !checkBrowseMode()) return false;
+    if (!isOpen()) return -1;
     QVector<int> idx;
     for (const QString& c : columns) {
         const int i = fieldIndex(c);
@@ -302,7 +310,7 @@ bool Dataset::locate(const QStringList& columns, const QVariantList& values,
     const bool keyOnly = readsKeysOnly() && std::all_of(idx.begin(), idx.end(),
                                                         [this](int i) { return i == keyField_; });
     if (!keyOnly) loadAllRows();
-    const int row = findRow([&](const Row& r) {
+    return findRow([&](const Row& r) {
         for (int k = 0; k < idx.size(); ++k) {
             const QVariant& stored = keyOnly ? r.key : r.values[idx[k]];
             const QVariant& wanted = values[k];
@@ -318,9 +326,10 @@ bool Dataset::locate(const QStringList& columns, const QVariantList& values,
         }
         return true;
     });
-    if (row < 0) return false;
-    moveTo(row);
-    return true;
+}
+
+int Dataset::rowOf(const QString& column, const QVariant& value, LocateOptions options) const {
+    return rowOf(QStringList{column}, QVariantList{value}, options);
 }
 
 // --- Filter ----------------------------------------------------------------------------------

@@ -100,6 +100,10 @@ public:
     // or stays and answers false. Ends an edit in progress first.
     bool locate(const QString& column, const QVariant& value, LocateOptions options = {});
     bool locate(const QStringList& columns, const QVariantList& values, LocateOptions options = {});
+    // The same search without moving and without ending an edit: the row, or -1.
+    int rowOf(const QString& column, const QVariant& value, LocateOptions options = {}) const;
+    int rowOf(const QStringList& columns, const QVariantList& values,
+              LocateOptions options = {}) const;
 
     // --- Filter ----------------------------------------------------------------------------
     void setFilter(const QString& text);

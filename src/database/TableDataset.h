@@ -23,6 +23,8 @@ public:
     // Ends an edit in progress (stored when a field changed, else cancelled), then moves to the
     // first row whose key column equals `value` exactly, letter case included.
     bool findKey(const QVariant& value);
+    // The first row whose key equals `value` exactly, without moving or ending an edit; -1.
+    int keyRow(const QVariant& value) const;
 
     // Editing. insert() adds a blank row at the current position, append() at the end; both
     // end an edit in progress first. edit() fails into the handler when the row is locked or

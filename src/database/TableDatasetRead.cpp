@@ -181,16 +181,20 @@ QVariant TableDataset::fromServer(int field, const QVariant& v) const {
 
 bool TableDataset::findKey(const QVariant& value) {
     if (!isOpen() || !checkBrowseMode()) return false;
+    const int row = keyRow(value);
+    if (row < 0) return false;
+    moveTo(row);
+    return true;
+}
+
+int TableDataset::keyRow(const QVariant& value) const {
+    if (!isOpen()) return -1;
     QString wanted = value.toString();
     if (fields_[size_t(keyField_)].type == ColumnType::Char) {
         // The server drops trailing blanks of CHAR values, so a stored key never has them.
         while (wanted.endsWith(QLatin1Char(' '))) wanted.chop(1);
     }
-    const int row =
-        findRow([&](const Row& r) { return !r.key.isNull() && r.key.toString() == wanted; });
-    if (row < 0) return false;
-    moveTo(row);
-    return true;
+    return findRow([&](const Row& r) { return !r.key.isNull() && r.key.toString() == wanted; });
 }
 
 // --- Photos ----------------------------------------------------------------------------------

@@ -27,18 +27,4 @@ bool searchByPrefix(Dialogs& dialogs, db::TableDataset& table, const QString& co
     }
 }
 
-bool hasKey(const db::TableDataset& table, const QString& value) {
-    const int key = table.columnOf(table.keyColumn());
-    if (key < 0) return false;
-    QString wanted = value;
-    // The server drops trailing blanks of CHAR values, so a stored key never has them.
-    if (table.fields()[size_t(key)].type == db::ColumnType::Char)
-        while (wanted.endsWith(QLatin1Char(' '))) wanted.chop(1);
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const QVariant stored = table.valueAt(row, table.keyColumn());
-        if (!stored.isNull() && stored.toString() == wanted) return true;
-    }
-    return false;
-}
-
 }  // namespace polcaro::masterdata

@@ -26,8 +26,4 @@ QString editingMessage();
 bool searchByPrefix(Dialogs& dialogs, db::TableDataset& table, const QString& column,
                     const QString& prompt, const std::function<void()>& beforeLocate = {});
 
-// Whether a row's key column equals `value` exactly, letter case included (as the key look-up
-// compares), without moving the current row.
-bool hasKey(const db::TableDataset& table, const QString& value);
-
 }  // namespace polcaro::masterdata

@@ -12,15 +12,10 @@ namespace {
 
 const QString kNumberColumn = QStringLiteral("TAGS_SZAM");
 
-// Searches the persons from the first row for a membership number and goes back to the row
-// that was current: the modify window reads the current row again on "Elvet", so a search must
-// not leave another person there.
-bool findNumber(db::TableDataset& persons, const QString& number, db::LocateOptions options) {
-    const int current = persons.currentRow();
-    persons.first();
-    const bool found = persons.locate(kNumberColumn, number, options);
-    if (current >= 0 && current < persons.recordCount()) persons.setCurrentRow(current);
-    return found;
+// Searches the persons for a membership number without moving the current row: the modify
+// window reads the current row again on "Elvet", so a search must not leave another person there.
+bool findNumber(const db::TableDataset& persons, const QString& number, db::LocateOptions options) {
+    return persons.rowOf(kNumberColumn, number, options) >= 0;
 }
 
 }  // namespace

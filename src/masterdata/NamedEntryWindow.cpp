@@ -125,7 +125,7 @@ NamedNewWindow::NamedNewWindow(const NamedEntity& entity, db::TDataModule1& data
 
 bool NamedNewWindow::store() {
     if (!checkNameGiven()) return false;
-    if (hasKey(table(), nameText())) {
+    if (table().keyRow(nameText()) >= 0) {
         dialogs_.attention(entity().nameTakenNew);
         return false;
     }
@@ -188,7 +188,7 @@ bool NamedModifyWindow::rename() {
         dialogs_.attention(QStringLiteral("Az új név nem tér el az eredetitől !"));
         return false;
     }
-    if (hasKey(table(), newName)) {
+    if (table().keyRow(newName) >= 0) {
         dialogs_.attention(entity().nameTakenRename);
         return false;
     }

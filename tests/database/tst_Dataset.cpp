@@ -140,6 +140,16 @@ private Q_SLOTS:
         QVERIFY(!t->findKey("REGÉNY"));
         QVERIFY(!t->findKey("reg"));
 
+        // The look-ups that answer where a row is move nothing and leave an edit in progress.
+        QVERIFY(t->edit());
+        const int here = t->currentRow();
+        QVERIFY(t->keyRow("vers") >= 0);
+        QCOMPARE(t->keyRow("VERS"), -1);
+        QVERIFY(t->rowOf("TIP", "VERS", LocateOption::CaseInsensitive) >= 0);
+        QCOMPARE(t->currentRow(), here);
+        QCOMPARE(t->state(), DatasetState::Edit);
+        t->cancel();
+
         // An edit with a change is stored by findKey...
         QVERIFY(t->findKey("vers"));
         QVERIFY(t->edit());
