@@ -2,6 +2,7 @@
 
 #include "common/Settings.h"
 #include "database/DbError.h"
+#include "ui/GuardedCommand.h"
 #include "ui/QtDialogs.h"
 
 #include <QtDebug>
@@ -45,6 +46,11 @@ bool ErrorHandler::run(const std::function<void()>& command) {
 
 void ErrorHandler::install(ErrorHandler* handler) {
     installedHandler = handler;
+    // Window commands connected through ui::onCommand() report here too.
+    if (handler)
+        ui::installCommandErrorReporter([handler](std::exception_ptr e) { handler->report(e); });
+    else
+        ui::installCommandErrorReporter({});
 }
 
 ErrorHandler* ErrorHandler::installed() {
