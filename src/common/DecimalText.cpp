@@ -48,7 +48,17 @@ bool isUnsignedDecimal(QStringView text) {
 }  // namespace
 
 QString decimalText(double value) {
-    return formatted(value, std::chars_format::general, 15);
+    const QString general = formatted(value, std::chars_format::general, 15);
+    if (!general.contains(u'e'))
+        return general;
+    // Very large or very small values: never the exponent form, which no number field reads
+    // back. Large values show their whole digits; tiny ones up to twenty decimals.
+    if (std::fabs(value) >= 1)
+        return formatted(value, std::chars_format::fixed, 0);
+    QString fixed = formatted(value, std::chars_format::fixed, 20);
+    while (fixed.endsWith(u'0')) fixed.chop(1);
+    if (fixed.endsWith(u',')) fixed.chop(1);
+    return fixed == QStringLiteral("-0") ? QStringLiteral("0") : fixed;
 }
 
 QString decimalText(double value, int decimals) {

@@ -22,6 +22,10 @@ private Q_SLOTS:
         QTest::newRow("no grouping") << 1234567.0 << "1234567";
         QTest::newRow("15 digits") << 123456789012345.0 << "123456789012345";
         QTest::newRow("negative zero") << -0.0 << "0";
+        // Never the exponent form: the number fields could not read it back.
+        QTest::newRow("19 digits") << 3333333426666663337.0 << "3333333426666663424";
+        QTest::newRow("tiny") << 0.000000000000123 << "0,000000000000123";
+        QTest::newRow("tinier than twenty decimals") << -1e-25 << "0";
         QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << "";
         QTest::newRow("inf") << std::numeric_limits<double>::infinity() << "";
     }
