@@ -1,15 +1,24 @@
 #pragma once
 // A MySQL/MariaDB connection on QtSql's QMYSQL driver with the program's client options:
 // UTF-8 client character set, no login prompt, found-rows counting (an UPDATE that matches a
-// row counts it even when no value changes) and a short lock wait for the session, so that a
-// row locked by another workstation becomes a question in seconds, not a frozen window.
+// row counts it even when no value changes), a strict sql_mode (a value too long for its column
+// is refused, never cut) and a short lock wait for the session, so that a row locked by another
+// workstation becomes a question in seconds, not a frozen window.
+//
+// A session the server ended (restart, KILL, idle timeout) is opened again once, before a
+// statement that is safe to send again: any statement whose preparation failed (it never ran),
+// and a read whose run failed. Never inside a transaction, and never a write whose outcome is
+// unknown: that fails with DbError(LostConnection), and the next statement opens the session
+// again. Named locks held by the session are taken again when it is re-opened.
 
 #include "database/DbError.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
+#include <functional>
 
 namespace polcaro::db {
 
@@ -24,8 +33,10 @@ struct ConnectionSettings {
 class Connection : public QObject {
     Q_OBJECT
 public:
-    // `name` is the QtSql connection name; it must be unique in the process.
-    explicit Connection(QString name, QObject* parent = nullptr);
+    // `name` is the QtSql connection name; it must be unique in the process. `driver` is the
+    // QtSql driver (QMYSQL unless a test names one that is missing).
+    explicit Connection(QString name, QObject* parent = nullptr,
+                        const QString& driver = QStringLiteral("QMYSQL"));
     ~Connection() override;
 
     const QString& name() const { return name_; }
@@ -34,11 +45,14 @@ public:
     void setLockWaitSeconds(int seconds) { lockWaitSeconds_ = seconds; }
     int lockWaitSeconds() const { return lockWaitSeconds_; }
 
-    // Opens with the current settings; throws DbError(Connection) on failure.
+    // Opens with the current settings; throws DbError(DriverMissing) when the driver cannot be
+    // loaded and DbError(Connection) on any other failure.
     void connect();
     // Closes every dataset on the connection (aboutToDisconnect), then the connection.
     void disconnect();
     bool isConnected() const;
+    // True after a statement found the session ended by the server, until it is re-opened.
+    bool isLost() const { return lost_; }
 
     QSqlDatabase database() const;
 
@@ -52,15 +66,46 @@ public:
     // True while a Transaction guard is open on this connection.
     bool inTransaction() const { return transactionDepth_ > 0; }
 
+    // --- Named locks (held by the session, not by a transaction) ---------------------------
+    // Takes the server's named lock without waiting: true when this session holds it now
+    // (a session may take its own lock again; each take needs its release), false when
+    // another session holds it. Throws DbError on failure.
+    bool tryLock(const QString& lockName) const;
+    // Gives one take of the lock back; never throws (a session that ended holds nothing).
+    void releaseLock(const QString& lockName) const noexcept;
+    // The lock name of a row: database, table and key; hashed when longer than the server's
+    // 64 characters.
+    QString rowLockName(const QString& table, const QString& key) const;
+
+    // The session's sql_mode: strict, so a value that does not fit is refused.
+    static QString sessionSqlMode();
+
+    // Called with the operation's name before each statement exec() or execDirect() sends; an
+    // exception it throws is that statement's failure. For diagnostics and for tests that
+    // break a connection between the steps of an operation.
+    using StatementHook = std::function<void(const QString& operation)>;
+    void setBeforeStatement(StatementHook hook) { beforeStatement_ = std::move(hook); }
+
 Q_SIGNALS:
     void aboutToDisconnect();
     void connected();
+    // The session was opened again after the server had ended it.
+    void reconnected();
 
 private:
+    void openSession() const;
+    // Opens the session again after the server ended it; false when it cannot.
+    bool reopen() const;
+    DbError lostError(const QString& operation, const QSqlError& e, const QString& sql,
+                      bool outcomeUnknown) const;
+
     QString name_;
     ConnectionSettings settings_;
     int lockWaitSeconds_ = 3;
     mutable int transactionDepth_ = 0;
+    mutable bool lost_ = false;
+    mutable QHash<QString, int> heldLocks_;
+    StatementHook beforeStatement_;
     friend class Transaction;
 };
 

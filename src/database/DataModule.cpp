@@ -122,8 +122,11 @@ TableDataset* TDataModule1::tableDataset(const QString& tableName) const {
 void TDataModule1::wireHandlers() {
     for (TableDataset* t : tables_) t->setHandler(this);
     tbl_ful.setHandler(this);
-    tbl_Config.setRetryHandler(
-        [this](FailedOperation op, const DbError& e) { return answerFailure(op, e); });
+    tbl_Config.setRetryHandler([this](FailedOperation op, const DbError& e) {
+        // The local store re-reads nothing: a re-read answer gives the write up.
+        const ErrorAnswer a = answerFailure(op, e);
+        return a == ErrorAnswer::Reread ? ErrorAnswer::Abort : a;
+    });
 
     // Count displays.
     for (TableDataset* t : {&tbl_Tip, &tbl_Kat, &tbl_Szerzo, &tbl_Kiado, &tbl_Nyomda, &tbl_Szallito,
@@ -142,13 +145,13 @@ void TDataModule1::wireHandlers() {
         {&tbl_Nyomda, ListNyomda}};
     for (const auto& [t, list] : lists) {
         connect(t, &Dataset::afterPost, this, [this, t = t, list = list] {
-            Q_EMIT listValueStored(list, t->field(t->keyColumn()).asString());
+            Q_EMIT listValueStored(list, t->storedValue(t->keyColumn()).toString());
         });
     }
     connect(&tbl_Kosz, &Dataset::afterPost, this, [this] {
         Q_EMIT borrowerStored(
-            borrowerEntry(tbl_Kosz.field(QStringLiteral("NEV")).asString(),
-                          tbl_Kosz.field(QStringLiteral("TAGS_SZAM")).asString()));
+            borrowerEntry(tbl_Kosz.storedValue(QStringLiteral("NEV")).toString(),
+                          tbl_Kosz.storedValue(QStringLiteral("TAGS_SZAM")).toString()));
     });
 
     // Portraits.
@@ -204,33 +207,187 @@ bool TDataModule1::confirmDelete(Dataset& dataset) {
     return dialogs_.ask(QStringLiteral("Biztosan törölhető ?"));
 }
 
-ErrorAnswer TDataModule1::onError(Dataset&, FailedOperation operation, const DbError& error) {
-    return answerFailure(operation, error);
+ErrorAnswer TDataModule1::onError(Dataset& dataset, FailedOperation operation,
+                                  const DbError& error) {
+    return answerFailure(operation, error, &dataset);
 }
 
-ErrorAnswer TDataModule1::answerFailure(FailedOperation operation, const DbError& error) {
-    if (error.kind() == DbError::Kind::Unrepresentable) {
-        // Retrying cannot help and a lock question would mislead: name the field instead.
-        dialogs_.error(error.text());
-        return ErrorAnswer::Abort;
-    }
-    QString question;
+namespace {
+
+const QString kLost = QStringLiteral("Megszakadt a kapcsolat az adatbázis-szerverrel");
+
+QString lostConnectionText(FailedOperation operation, const DbError& error) {
+    if (error.outcomeUnknown)
+        return kLost + QStringLiteral(
+                           ", ezért nem tudható, hogy az adatok kiírása megtörtént-e ! A szerver "
+                           "elérhetővé válása után olvassa újra és ellenőrizze az adatokat !");
     switch (operation) {
+        case FailedOperation::Post:
+            return kLost + QStringLiteral(
+                               ", az adatok kiírása nem történt meg ! A beírt adatok "
+                               "megmaradtak: a szerver elérhetővé válása után tárolja újra őket !");
+        case FailedOperation::Edit:
+            return kLost + QStringLiteral(
+                               ", az adatrekord nem szerkeszthető ! A szerver elérhetővé válása "
+                               "után próbálja újra !");
         case FailedOperation::Delete:
-            question = QStringLiteral(
-                "Adatrekord nem törölhető (másik felhasználó zárolta) ! Megpróbáljuk újra ?");
+            return kLost + QStringLiteral(
+                               ", az adatrekord nem törölhető ! A szerver elérhetővé válása után "
+                               "próbálja újra !");
+    }
+    return kLost + QStringLiteral(" !");
+}
+
+}  // namespace
+
+ErrorAnswer TDataModule1::answerFailure(FailedOperation operation, const DbError& error,
+                                        const Dataset* dataset) {
+    // How a message names a field: the title the window gave it, else the column.
+    auto label = [&](const QString& column) -> QString {
+        return dataset ? dataset->columnTitle(column) : column;
+    };
+    auto width = [&](const QString& column) {
+        if (!dataset) return 0;
+        for (const FieldInfo& f : dataset->fields())
+            if (f.name.compare(column, Qt::CaseInsensitive) == 0) return f.width;
+        return 0;
+    };
+
+    // Retrying can help only when another workstation holds something: a row in edit state,
+    // a lock wait, a deadlock. Those get the retry questions.
+    if (error.kind() == DbError::Kind::Locked || error.isLockTimeout()) {
+        QString question;
+        switch (operation) {
+            case FailedOperation::Delete:
+                question = QStringLiteral(
+                    "Adatrekord nem törölhető (másik felhasználó zárolta) ! Megpróbáljuk újra ?");
+                break;
+            case FailedOperation::Edit:
+                question = QStringLiteral(
+                    "Adatrekord nem szerkeszthető (másik felhasználó zárolta) ! Megpróbáljuk "
+                    "újra ?");
+                break;
+            case FailedOperation::Post:
+                question = QStringLiteral(
+                    "Adatok kiírása nem sikerült (másik felhasználó zárolta a "
+                    "táblát) ! Megpróbáljuk újra ?");
+                break;
+        }
+        return dialogs_.ask(question) ? ErrorAnswer::Retry : ErrorAnswer::Abort;
+    }
+
+    switch (error.kind()) {
+        case DbError::Kind::RowChanged: {
+            // A retry would meet the same changed row: offer the re-read instead.
+            const QString changed = QStringLiteral(
+                "Az adatrekordot egy másik munkaállomás időközben módosította vagy törölte");
+            switch (operation) {
+                case FailedOperation::Post:
+                    return dialogs_.ask(changed +
+                                        QStringLiteral(" ! Újraolvassuk az adatokat (a beírt "
+                                                       "adatok elvesznek) ?"))
+                               ? ErrorAnswer::Reread
+                               : ErrorAnswer::Abort;
+                case FailedOperation::Edit:
+                    dialogs_.attention(changed + QStringLiteral(" ! Az adatokat újraolvassuk."));
+                    return ErrorAnswer::Reread;
+                case FailedOperation::Delete:
+                    dialogs_.attention(
+                        changed +
+                        QStringLiteral(", ezért nem töröltük ! Az adatokat újraolvassuk."));
+                    return ErrorAnswer::Reread;
+            }
+            return ErrorAnswer::Abort;
+        }
+        case DbError::Kind::Unrepresentable:
+            dialogs_.error(QStringLiteral("A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet "
+                                          "az adatbázis nem tud tárolni !")
+                               .arg(label(error.column), QString(error.character)));
+            return ErrorAnswer::Abort;
+        case DbError::Kind::LostConnection:
+        case DbError::Kind::Connection:
+            dialogs_.error(lostConnectionText(operation, error));
+            return ErrorAnswer::Abort;
+        case DbError::Kind::DriverMissing:
+            dialogs_.error(error.text());
+            return ErrorAnswer::Abort;
+        default:
+            break;
+    }
+
+    const QString column = error.serverColumn();
+    switch (error.serverErrorNumber()) {
+        case 1406:  // too long for the column (a TEXT column too)
+        case 1265: {
+            const int w = width(column);
+            dialogs_.error(
+                w > 0 ? QStringLiteral("A(z) %1 mező értéke túl hosszú (legfeljebb %2 "
+                                       "karakter fér el benne) !")
+                            .arg(label(column))
+                            .arg(w)
+                      : QStringLiteral("A(z) %1 mező értéke túl hosszú !").arg(label(column)));
+            return ErrorAnswer::Abort;
+        }
+        case 1366:  // a character the column's character set cannot hold
+            dialogs_.error(QStringLiteral("A(z) %1 mező olyan karaktert tartalmaz, amelyet az "
+                                          "adatbázis nem tud tárolni !")
+                               .arg(label(column)));
+            return ErrorAnswer::Abort;
+        case 1264:
+            dialogs_.error(
+                QStringLiteral("A(z) %1 mező értéke kívül esik a tárolható tartományon !")
+                    .arg(label(column)));
+            return ErrorAnswer::Abort;
+        case 1267:  // illegal mix of collations: a text the column's character set cannot hold
+        case 1270:
+        case 1271:
+            dialogs_.error(
+                QStringLiteral("A megadott szöveg olyan karaktert tartalmaz, amelyet az "
+                               "adatbázis nem tud kezelni !"));
+            return ErrorAnswer::Abort;
+        case 1253:  // the table's character set is not the one the program works with
+            dialogs_.error(
+                QStringLiteral("Az adattábla karakterkészlete eltér a programétól, a "
+                               "művelet nem hajtható végre !"));
+            return ErrorAnswer::Abort;
+        default:
+            break;
+    }
+    QString what;
+    switch (operation) {
+        case FailedOperation::Post:
+            what = QStringLiteral("Az adatok kiírása nem sikerült");
             break;
         case FailedOperation::Edit:
-            question = QStringLiteral(
-                "Adatrekord nem szerkeszthető (másik felhasználó zárolta) ! Megpróbáljuk újra ?");
+            what = QStringLiteral("Az adatrekord nem szerkeszthető");
             break;
-        case FailedOperation::Post:
-            question = QStringLiteral(
-                "Adatok kiírása nem sikerült (másik felhasználó zárolta a "
-                "táblát) ! Megpróbáljuk újra ?");
+        case FailedOperation::Delete:
+            what = QStringLiteral("Az adatrekord nem törölhető");
             break;
     }
-    return dialogs_.ask(question) ? ErrorAnswer::Retry : ErrorAnswer::Abort;
+    dialogs_.error(what + QStringLiteral(" ! (") + error.text() + QLatin1Char(')'));
+    return ErrorAnswer::Abort;
+}
+
+void TDataModule1::onReadError(Dataset&, const DbError& error) {
+    // Called while a grid paints: the message comes after the paint, once for all grids that
+    // met the same failure.
+    if (readReportPending_) return;
+    readReportPending_ = true;
+    QString text;
+    if (error.isLostConnection() || error.kind() == DbError::Kind::Connection)
+        text = kLost + QStringLiteral(
+                           ", az adatok nem olvashatók ! A szerver elérhetővé válása "
+                           "után próbálja újra !");
+    else
+        text = QStringLiteral("Az adatok nem olvashatók ! (") + error.text() + QLatin1Char(')');
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            readReportPending_ = false;
+            dialogs_.error(text);
+        },
+        Qt::QueuedConnection);
 }
 
 // --- Opening and the lists -------------------------------------------------------------------

@@ -45,7 +45,11 @@ public:
     ~TDataModule1() override;
 
     Dialogs& dialogs() const { return dialogs_; }
-    // The handler every table dataset uses: the delete confirmation and the retry questions.
+    // The handler every table dataset uses: the delete confirmation, the retry questions for
+    // locks (a row held elsewhere, a lock wait, a deadlock), the re-read question for a row
+    // changed elsewhere, and plain messages naming the field for failures a retry cannot help
+    // (a lost connection, a value too long or not representable); those leave a failed store
+    // in its edit state.
     DatasetHandler& retryHandler() { return *this; }
     const Settings& settings() const { return settings_; }
     const QString& folder() const { return folder_; }
@@ -98,8 +102,9 @@ Q_SIGNALS:
     // A count display of `dataset` is due (after store, delete, scroll or refresh, as each
     // table's windows need).
     void recordCountChanged(polcaro::db::TableDataset* dataset, int count);
-    // A name was stored in the table that fills a book list; windows pass it to
-    // offerStoredValue for their list (the new-book window connects before the modify window).
+    // A name was stored in the table that fills a book list (the stored row's own value, also
+    // when a filter dropped it from the view); windows pass it to offerStoredValue for their
+    // list (the new-book window connects before the modify window).
     void listValueStored(int list, const QString& value);
     // A person was stored; the lending window offers the entry to its borrower list.
     void borrowerStored(const QString& entry);
@@ -115,7 +120,9 @@ Q_SIGNALS:
 private:
     bool confirmDelete(Dataset& dataset) override;
     ErrorAnswer onError(Dataset& dataset, FailedOperation operation, const DbError& error) override;
-    ErrorAnswer answerFailure(FailedOperation operation, const DbError& error);
+    void onReadError(Dataset& dataset, const DbError& error) override;
+    ErrorAnswer answerFailure(FailedOperation operation, const DbError& error,
+                              const Dataset* dataset = nullptr);
     void wireHandlers();
     void showPortrait(const Dataset& source, const QString& column, bool browse);
 
@@ -123,6 +130,8 @@ private:
     Settings settings_;
     QString folder_;
     std::vector<TableDataset*> tables_;
+    // A read failure's message is waiting to be shown (after the paint that met it).
+    bool readReportPending_ = false;
 };
 
 }  // namespace polcaro::db

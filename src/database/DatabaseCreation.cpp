@@ -77,8 +77,11 @@ bool DatabaseCreation::connectToDatabase(const ConnectionSettings& login) {
     try {
         WaitCursor wait(dialogs_);
         c.connect();
-    } catch (const DbError&) {
-        dialogs_.attention(QStringLiteral("Nem lehet kapcsolódni az adatbázishoz !"));
+    } catch (const DbError& e) {
+        if (e.kind() == DbError::Kind::DriverMissing)
+            dialogs_.error(e.text());
+        else
+            dialogs_.attention(QStringLiteral("Nem lehet kapcsolódni az adatbázishoz !"));
         return false;
     }
     return true;

@@ -82,12 +82,14 @@ void Dataset::open() {
 
 void Dataset::close() {
     if (!isOpen()) return;
+    if (isEditing()) endEditHold();
     beginResetModel();
     rows_.clear();
     rows_.shrink_to_fit();
     buffer_.clear();
     blobBuffer_.clear();
     modified_ = false;
+    readFailed_ = false;
     current_ = -1;
     eof_ = bof_ = true;
     state_ = DatasetState::Inactive;
@@ -97,6 +99,14 @@ void Dataset::close() {
 }
 
 void Dataset::readRows() {
+    std::vector<Row> rows;
+    readRowsInto(rows);
+    rows_ = std::move(rows);
+    keyIndexDirty_ = true;
+    readFailed_ = false;
+}
+
+void Dataset::readRowsInto(std::vector<Row>& out) {
     QVariantList params;
     const QString sql = rowSelect(params);
     QSqlQuery q = connection_.exec(sql, params, QStringLiteral("open"));
@@ -106,9 +116,8 @@ void Dataset::readRows() {
         for (int i = 0; i < rec.count(); ++i)
             fields_.push_back({rec.fieldName(i), columnTypeOf(rec.field(i).metaType()), 0});
     }
-    rows_.clear();
-    keyIndexDirty_ = true;
-    if (q.size() > 0) rows_.reserve(size_t(q.size()));
+    out.clear();
+    if (q.size() > 0) out.reserve(size_t(q.size()));
     const bool keysOnly = readsKeysOnly();
     const int n = keysOnly ? 1 : int(fields_.size());
     const bool withSortKey = readsSortKey();
@@ -122,7 +131,7 @@ void Dataset::readRows() {
             for (int i = 0; i < n; ++i) r.values[i] = fromServer(i, q.value(i));
         }
         if (withSortKey) r.sortKey = encodeSortKey(q.value(n), textOrder);
-        rows_.push_back(std::move(r));
+        out.push_back(std::move(r));
     }
 }
 
@@ -157,7 +166,26 @@ const Dataset::Row& Dataset::loadedRow(int row) const {
     for (int i = qMax(0, row - 40); i < n && batch.size() < 200; ++i)
         if (!rows_[size_t(i)].loaded()) batch.push_back(i);
     fetchValues(batch, false);
+    readFailed_ = false;
     return r;
+}
+
+const QVariant* Dataset::modelValue(int row, int field) const {
+    const Row& r = rows_[size_t(row)];
+    if (!r.loaded()) {
+        // Once a read failed, painting does not ask the server again (and again) until
+        // something else reads successfully.
+        if (readFailed_) return nullptr;
+        try {
+            loadedRow(row);
+        } catch (const DbError& e) {
+            readFailed_ = true;
+            if (handler_) handler_->onReadError(const_cast<Dataset&>(*this), e);
+            return nullptr;
+        }
+    }
+    if (field >= r.values.size()) return nullptr;
+    return &r.values[field];
 }
 
 void Dataset::loadAllRows() const {
@@ -175,16 +203,13 @@ void Dataset::refresh() {
     const QVariant wasKey = had ? rows_[size_t(current_)].key : QVariant();
     const QVector<QVariant> wasValues = had ? rows_[size_t(current_)].values : QVector<QVariant>();
     const int wasIndex = current_;
+    // Read before the reset: a refresh that fails leaves the rows as they were.
+    std::vector<Row> fresh;
+    readRowsInto(fresh);
     beginResetModel();
-    try {
-        readRows();
-    } catch (...) {
-        rows_.clear();
-        current_ = -1;
-        eof_ = bof_ = true;
-        endResetModel();
-        throw;
-    }
+    rows_ = std::move(fresh);
+    keyIndexDirty_ = true;
+    readFailed_ = false;
     int found = -1;
     if (had && readsKeysOnly()) {
         // The same row again: among the rows with its key, the one with its values.
@@ -192,7 +217,11 @@ void Dataset::refresh() {
         for (size_t i = 0; i < rows_.size(); ++i)
             if (rows_[i].key == wasKey) same.push_back(int(i));
         if (same.size() > 1 && !wasValues.isEmpty()) {
-            fetchValues(same, false);
+            try {
+                fetchValues(same, false);
+            } catch (const DbError&) {
+                // The values come with the next read; the first row of the key stays current.
+            }
             for (int i : same)
                 if (rows_[size_t(i)].values == wasValues) found = i;
         }
@@ -430,6 +459,19 @@ void Dataset::setBlobBuffer(const QString&, const QByteArray&) {
     usage(QStringLiteral("A lekérdezés csak olvasható !"));
 }
 
+QString Dataset::columnTitle(const QString& column) const {
+    for (auto it = titles_.cbegin(); it != titles_.cend(); ++it)
+        if (it.key().compare(column, Qt::CaseInsensitive) == 0 && !it.value().isEmpty())
+            return it.value();
+    return column;
+}
+
+QVariant Dataset::storedValue(const QString& name) const {
+    const int i = fieldIndex(name);
+    if (i < 0 || i >= lastStored_.size()) return {};
+    return lastStored_[i];
+}
+
 void Dataset::setColumnTitle(const QString& column, const QString& title) {
     titles_.insert(column, title);
     const int i = fieldIndex(column);
@@ -455,9 +497,11 @@ QVariant Dataset::data(const QModelIndex& index, int role) const {
         index.column() >= int(fields_.size()))
         return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
-    const QVariant& v = (index.row() == current_ && isEditing())
-                            ? buffer_[index.column()]
-                            : loadedRow(index.row()).values[index.column()];
+    const QVariant* cell = (index.row() == current_ && isEditing())
+                               ? &buffer_[index.column()]
+                               : modelValue(index.row(), index.column());
+    if (!cell) return {};
+    const QVariant& v = *cell;
     if (role == Qt::DisplayRole && fields_[size_t(index.column())].type == ColumnType::Real &&
         !v.isNull())
         return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));

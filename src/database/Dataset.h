@@ -20,7 +20,10 @@ namespace polcaro::db {
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
 enum class FailedOperation { Edit, Post, Delete };
-enum class ErrorAnswer { Retry, Abort };
+// Retry runs the failed operation again; Abort gives it up (a failed store stays in its edit
+// state); Reread gives it up and re-reads the rows (an edit in progress is cancelled), for a row
+// that another workstation changed or removed.
+enum class ErrorAnswer { Retry, Abort, Reread };
 
 class Dataset;
 
@@ -31,8 +34,12 @@ public:
     virtual ~DatasetHandler() = default;
     // Asked before a row is deleted; false cancels the delete.
     virtual bool confirmDelete(Dataset&) { return true; }
-    // A store, edit or delete failed; Retry runs it again, Abort gives it up.
+    // A store, edit or delete failed; Retry runs it again, Abort gives it up, Reread gives it
+    // up and re-reads the rows.
     virtual ErrorAnswer onError(Dataset&, FailedOperation, const DbError&) = 0;
+    // Rows a grid wanted could not be read (the model shows them empty). Called once until a
+    // read succeeds again, possibly while a view paints: show nothing modal from inside it.
+    virtual void onReadError(Dataset&, const DbError&) {}
 };
 
 enum class LocateOption { None = 0, CaseInsensitive = 1, PartialKey = 2 };
@@ -42,6 +49,9 @@ struct FieldInfo {
     QString name;
     ColumnType type = ColumnType::Char;
     int width = 0;
+    // A text column's character set and collation as the server has them (empty: unknown).
+    QString charset;
+    QString collation;
 };
 
 class Field;
@@ -130,6 +140,12 @@ public:
 
     // Column titles for grids (the column name when none is set).
     void setColumnTitle(const QString& column, const QString& title);
+    // The title set for a column, else the column name: how messages name a field.
+    QString columnTitle(const QString& column) const;
+
+    // A value of the row that the last successful post() stored, as stored (also when that row
+    // is no longer in the view, a filter having dropped it); null before any store.
+    QVariant storedValue(const QString& name) const;
 
     // --- Model -----------------------------------------------------------------------------
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -173,6 +189,11 @@ protected:
     virtual void fetchValues(const std::vector<int>& rows, bool all) const;
     // The row with its values, fetched with its neighbours when needed.
     const Row& loadedRow(int row) const;
+    // A cell for the model: never throws; a row that cannot be read shows empty and the
+    // failure goes to the handler once.
+    const QVariant* modelValue(int row, int field) const;
+    // Called when the dataset closes while a row is in edit state (the hold is let go).
+    virtual void endEditHold() {}
     void loadAllRows() const;
     bool orderIsText() const;
     // Fills fields_ before reading (tables know their schema; queries learn it from the result).
@@ -185,6 +206,8 @@ protected:
     virtual bool readsSortKey() const { return false; }
 
     void readRows();
+    // Reads the rows into `out` (no change to the dataset when it throws).
+    void readRowsInto(std::vector<Row>& out);
     void setState(DatasetState s);
     void moveTo(int row);  // no checks, emits the scroll events
     int fieldIndex(const QString& name) const;
@@ -213,6 +236,10 @@ protected:
     QVector<QVariant> buffer_;
     QHash<QString, QByteArray> blobBuffer_;  // changed photos; an empty array stores null
     bool modified_ = false;
+    // The values of the row last stored, for storedValue().
+    QVector<QVariant> lastStored_;
+    // A model read failed and was reported; cleared by the next successful read.
+    mutable bool readFailed_ = false;
 
     friend class Field;
     virtual void setBufferValue(int field, const QVariant& v);

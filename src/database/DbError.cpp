@@ -1,5 +1,7 @@
 #include "database/DbError.h"
 
+#include <QRegularExpression>
+
 namespace polcaro::db {
 
 namespace {
@@ -7,6 +9,12 @@ std::string describe(const QString& operation, const QString& text, const QStrin
     QString s = operation + QStringLiteral(": ") + text;
     if (!statement.isEmpty()) s += QStringLiteral(" [") + statement + QLatin1Char(']');
     return s.toStdString();
+}
+
+int errorNumber(const QSqlError& e) {
+    bool ok = false;
+    const int n = e.nativeErrorCode().toInt(&ok);
+    return ok ? n : 0;
 }
 }  // namespace
 
@@ -19,9 +27,37 @@ DbError::DbError(Kind kind, QString operation, QString text, QSqlError sqlError,
       statement_(std::move(statement)) {}
 
 int DbError::serverErrorNumber() const {
-    bool ok = false;
-    const int n = sqlError_.nativeErrorCode().toInt(&ok);
-    return ok ? n : 0;
+    return errorNumber(sqlError_);
+}
+
+bool DbError::isLostConnectionError(const QSqlError& error) {
+    switch (errorNumber(error)) {
+        case 2006:  // server has gone away
+        case 2013:  // lost connection during query
+        case 2055:  // lost connection at a system call
+        case 1927:  // connection was killed
+        case 4031:  // disconnected for inactivity
+            return true;
+        default:
+            break;
+    }
+    // The driver does not always carry the number along; its texts are stable.
+    const QString text = error.databaseText() + QLatin1Char(' ') + error.driverText();
+    return text.contains(QLatin1String("server has gone away"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("Lost connection"), Qt::CaseInsensitive);
+}
+
+QString DbError::serverColumn() const {
+    // MySQL says "for column 'X' at row 1", MariaDB "for column `db`.`t`.`X` at row 1".
+    static const QRegularExpression re(QStringLiteral("for column ((?:[`'][^`']*[`']\\.?)+)"));
+    const QRegularExpressionMatch m = re.match(sqlError_.databaseText());
+    if (!m.hasMatch()) return {};
+    QString names = m.captured(1);
+    static const QRegularExpression part(QStringLiteral("[`']([^`']*)[`']"));
+    QString last;
+    auto it = part.globalMatch(names);
+    while (it.hasNext()) last = it.next().captured(1);
+    return last;
 }
 
 }  // namespace polcaro::db

@@ -16,7 +16,10 @@ public:
         RowChanged,       // the row was changed or removed by another connection meanwhile
         Unrepresentable,  // a value holds a character the database's character set cannot hold
         Connection,       // no connection
-        Usage             // an operation that the dataset's state does not allow
+        Usage,            // an operation that the dataset's state does not allow
+        LostConnection,   // the server ended the session (restart, KILL, idle timeout)
+        Locked,           // another workstation holds the row in edit state
+        DriverMissing     // the MySQL driver of QtSql cannot be loaded
     };
 
     DbError(Kind kind, QString operation, QString text, QSqlError sqlError = {},
@@ -30,13 +33,22 @@ public:
     const QString& statement() const { return statement_; }
     // The server's error number, 0 when none (1205 is a lock wait timeout).
     int serverErrorNumber() const;
+    // A lock wait timeout or a deadlock: trying again may succeed.
     bool isLockTimeout() const {
         return serverErrorNumber() == 1205 || serverErrorNumber() == 1213;
     }
+    bool isLostConnection() const { return kind_ == Kind::LostConnection; }
+    // The column the server's message names ("Data too long for column 'X'"), empty when none.
+    QString serverColumn() const;
+
+    // True when the driver's error says that the session is gone (2006, 2013 and their kin).
+    static bool isLostConnectionError(const QSqlError& error);
 
     // For Unrepresentable: the column and the offending character.
     QString column;
     QChar character;
+    // For LostConnection: a write was sent and may or may not have been done.
+    bool outcomeUnknown = false;
 
 private:
     Kind kind_;

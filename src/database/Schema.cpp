@@ -187,9 +187,13 @@ QString createTableStatement(const QString& database, const Table& table) {
         parts << QStringLiteral("%1 %2 NULL").arg(quoteIdentifier(c.name), c.sqlType());
     for (const QString& index : table.indexes)
         parts << QStringLiteral("INDEX %1 (%1)").arg(quoteIdentifier(index));
-    return QStringLiteral("CREATE TABLE %1.%2 (\n  %3\n) ENGINE = InnoDB")
+    // The character set is named on the table, so a database made beforehand with another
+    // default (a hosting panel's utf8mb4) still gets latin2 tables.
+    return QStringLiteral(
+               "CREATE TABLE %1.%2 (\n  %3\n) ENGINE = InnoDB DEFAULT CHARACTER SET %4 COLLATE %5")
         .arg(quoteIdentifier(database), quoteIdentifier(table.name),
-             parts.join(QStringLiteral(",\n  ")));
+             parts.join(QStringLiteral(",\n  ")), QLatin1String(kCharset),
+             QLatin1String(kCollation));
 }
 
 }  // namespace polcaro::db

@@ -81,7 +81,7 @@ public:
                     break;
                 } catch (const DbError& e) {
                     if (e.kind() == DbError::Kind::Usage) throw;
-                    if (handler_.onError(target_, FailedOperation::Post, e) == ErrorAnswer::Abort) {
+                    if (handler_.onError(target_, FailedOperation::Post, e) != ErrorAnswer::Retry) {
                         clear();
                         return false;
                     }

@@ -5,6 +5,9 @@
 #include "common/Latin2.h"
 #include "database/DatasetSupport.h"
 
+#include <QScopeGuard>
+#include <optional>
+
 namespace polcaro::db {
 
 using detail::bindable;
@@ -59,8 +62,12 @@ bool TableDataset::edit() {
     if (isEditing()) return true;
     if (!isOpen()) usage(QStringLiteral("Az adattábla nincs megnyitva: ") + table_);
     if (rows_.empty()) return insert();
-    const bool ok = withRetry(FailedOperation::Edit, [this] { lockRow(loadedRow(current_)); });
+    QString lock;
+    const bool ok = withRetry(FailedOperation::Edit, [this, &lock] {
+        lock = lockRow(loadedRow(current_), QStringLiteral("edit"));
+    });
     if (!ok) return false;
+    heldLock_ = lock;
     buffer_ = loadedRow(current_).values;
     blobBuffer_.clear();
     modified_ = false;
@@ -71,6 +78,7 @@ bool TableDataset::edit() {
 bool TableDataset::post() {
     if (!isEditing()) return true;
     if (!withRetry(FailedOperation::Post, [this] { storeRow(); })) return false;
+    releaseHold();
     setState(DatasetState::Browse);
     placeCurrentRow();
     dropCurrentRowIfFilteredOut();
@@ -79,7 +87,19 @@ bool TableDataset::post() {
     return true;
 }
 
+void TableDataset::releaseHold() {
+    if (heldLock_.isEmpty()) return;
+    connection_.releaseLock(heldLock_);
+    heldLock_.clear();
+}
+
+void TableDataset::reread() {
+    cancel();
+    refresh();
+}
+
 void TableDataset::cancel() {
+    releaseHold();
     if (state_ == DatasetState::Insert) {
         const int row = current_;
         beginRemoveRows({}, row, row);
@@ -111,13 +131,17 @@ bool TableDataset::remove() {
     if (handler_ && !handler_->confirmDelete(*this)) return false;
     const bool ok = withRetry(FailedOperation::Delete, [this] {
         const Row& row = loadedRow(current_);
-        if (row.gone) throw detail::rowChanged(QStringLiteral("delete"));
+        // A row another workstation holds in edit state is not deleted under it.
+        const QString lock = lockRow(row, QStringLiteral("delete"));
+        const auto release = qScopeGuard([&] { connection_.releaseLock(lock); });
         QVariantList params;
         const QString where = identity(row, params);
+        Transaction tx(connection_);
         QSqlQuery q = connection_.exec(
             QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1").arg(quoted(table_), where), params,
             QStringLiteral("delete"));
         if (q.numRowsAffected() < 1) throw detail::rowChanged(QStringLiteral("delete"));
+        tx.commit();
     });
     if (!ok) return false;
     const int row = current_;
@@ -140,14 +164,19 @@ bool TableDataset::withRetry(FailedOperation what, const std::function<void()>& 
             return true;
         } catch (const DbError& e) {
             if (e.kind() == DbError::Kind::Usage) throw;
-            if (!handler_ || handler_->onError(*this, what, e) == ErrorAnswer::Abort) return false;
+            const ErrorAnswer answer =
+                handler_ ? handler_->onError(*this, what, e) : ErrorAnswer::Abort;
+            if (answer == ErrorAnswer::Retry) continue;
+            if (answer == ErrorAnswer::Reread) reread();
+            return false;
         }
     }
 }
 
 // The WHERE condition that finds `row` again by every value it was read with. The key column
-// comes first in its plain form, so the server reaches the candidates through its index; the
-// binary collation makes text comparisons exact in letter case.
+// comes first in its plain form, so the server reaches the candidates through its index. Text
+// is compared as UTF-8 under its binary collation, exact in letter case whatever character set
+// the column has (a database made beforehand may not be latin2).
 QString TableDataset::identity(const Row& row, QVariantList& params) const {
     QStringList parts;
     const QVariant& key = row.values[keyField_];
@@ -163,7 +192,7 @@ QString TableDataset::identity(const Row& row, QVariantList& params) const {
         if (v.isNull()) {
             parts << QStringLiteral("%1 IS NULL").arg(col);
         } else if (isText(fields_[i].type)) {
-            parts << QStringLiteral("%1 COLLATE latin2_bin = ?").arg(col);
+            parts << QStringLiteral("CONVERT(%1 USING utf8mb4) COLLATE utf8mb4_bin = ?").arg(col);
             params << v;
         } else {
             parts << QStringLiteral("%1 = ?").arg(col);
@@ -173,24 +202,42 @@ QString TableDataset::identity(const Row& row, QVariantList& params) const {
     return parts.join(QStringLiteral(" AND "));
 }
 
-void TableDataset::lockRow(const Row& row) const {
-    // Locks the row for a moment: a lock held by another workstation makes this wait the
-    // session's short lock timeout and fail, and a row that is gone fails at once. Inside a
-    // transaction of the caller the lock stays until that transaction ends.
-    if (row.gone) throw detail::rowChanged(QStringLiteral("edit"));
-    std::optional<Transaction> tx;
-    if (!connection_.inTransaction()) tx.emplace(connection_);
-    QVariantList params;
-    const QString where = identity(row, params);
-    QSqlQuery q = connection_.exec(
-        QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1 FOR UPDATE").arg(quoted(table_), where),
-        params, QStringLiteral("edit"));
-    if (!q.next()) throw detail::rowChanged(QStringLiteral("edit"));
+QString TableDataset::lockNameOf(const Row& row) const {
+    const QVariant& key = row.values[keyField_];
+    return connection_.rowLockName(table_,
+                                   key.isNull() ? QStringLiteral("\u0000null") : key.toString());
+}
+
+QString TableDataset::lockRow(const Row& row, const QString& operation) const {
+    if (row.gone) throw detail::rowChanged(operation);
+    const QString lock = lockNameOf(row);
+    if (!connection_.tryLock(lock))
+        throw DbError(DbError::Kind::Locked, operation,
+                      QStringLiteral("Az adatrekordot egy másik munkaállomás szerkeszti !"));
+    try {
+        // The row must still be the one the user sees. Inside a caller's transaction the row
+        // lock stays with that transaction as well.
+        QVariantList params;
+        const QString where = identity(row, params);
+        QSqlQuery q = connection_.exec(
+            QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1%3")
+                .arg(quoted(table_), where,
+                     connection_.inTransaction() ? QStringLiteral(" FOR UPDATE") : QString()),
+            params, operation);
+        if (!q.next()) throw detail::rowChanged(operation);
+    } catch (...) {
+        connection_.releaseLock(lock);
+        throw;
+    }
+    return lock;
 }
 
 void TableDataset::checkRepresentable() const {
     for (size_t i = 0; i < fields_.size(); ++i) {
         if (!isText(fields_[i].type)) continue;
+        // Other character sets are left to the server, which refuses what they cannot hold.
+        if (!fields_[i].charset.isEmpty() && fields_[i].charset != QLatin1String(kCharset))
+            continue;
         const QVariant& v = buffer_[int(i)];
         if (v.isNull()) continue;
         if (const auto bad = firstNonLatin2(v.toString())) {
@@ -205,12 +252,36 @@ void TableDataset::checkRepresentable() const {
     }
 }
 
+QByteArray TableDataset::pendingSortKey(const Row& row, bool inserted, bool& moved) const {
+    const int orderField = orderColumn_.isEmpty() ? -1 : fieldIndex(orderColumn_);
+    moved = false;
+    if (orderField < 0) return {};
+    QVariant now = buffer_[orderField];
+    if (fields_[size_t(orderField)].type == ColumnType::Char && !now.isNull()) {
+        QString s = now.toString();
+        while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+        now = s;
+    }
+    const QVariant& was = row.values.isEmpty() ? QVariant() : row.values[orderField];
+    moved = inserted || now.isNull() != was.isNull() || (!now.isNull() && now != was);
+    return moved ? sortKeyFor(now) : row.sortKey;
+}
+
 void TableDataset::storeRow() {
     checkRepresentable();
     Row& row = rows_[size_t(current_)];
+    if (row.gone) throw detail::rowChanged(QStringLiteral("post"));
+    const bool inserted = state_ == DatasetState::Insert;
+    // Everything that can fail runs before the write: once the row is written nothing is left
+    // that could make the user store it a second time.
+    bool moved = false;
+    const QByteArray newSortKey = pendingSortKey(row, inserted, moved);
     QStringList cols;
     QVariantList params;
-    if (state_ == DatasetState::Insert) {
+    // The write runs in its own short transaction (or the caller's): when the connection breaks
+    // before the commit, the server rolls it back, so the outcome is known.
+    std::optional<Transaction> tx;
+    if (inserted) {
         for (size_t i = 0; i < fields_.size(); ++i) {
             cols << quoted(fields_[i].name);
             params << bindable(buffer_[int(i)]);
@@ -221,6 +292,7 @@ void TableDataset::storeRow() {
                                             : QVariant(it.value()));
         }
         const QString marks = QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(','));
+        tx.emplace(connection_);
         connection_.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                              .arg(quoted(table_), cols.join(QLatin1Char(',')), marks),
                          params, QStringLiteral("post"));
@@ -239,6 +311,7 @@ void TableDataset::storeRow() {
         }
         if (!cols.isEmpty()) {
             const QString where = identity(row, params);
+            tx.emplace(connection_);
             QSqlQuery q =
                 connection_.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1")
                                      .arg(quoted(table_), cols.join(QLatin1Char(',')), where),
@@ -246,10 +319,8 @@ void TableDataset::storeRow() {
             if (q.numRowsAffected() < 1) throw detail::rowChanged(QStringLiteral("post"));
         }
     }
-    // Only a new row or a changed order value moves the row or needs its weight again.
-    const bool inserted = state_ == DatasetState::Insert;
-    const int orderField = orderColumn_.isEmpty() ? -1 : fieldIndex(orderColumn_);
-    const QVariant oldOrder = orderField >= 0 ? row.values[orderField] : QVariant();
+    if (tx) tx->commit();
+    // From here on nothing talks to the server.
     const QVariant oldKey = row.key;
     // The row now holds what the server holds; CHAR values come back without trailing blanks.
     for (size_t i = 0; i < fields_.size(); ++i) {
@@ -263,8 +334,9 @@ void TableDataset::storeRow() {
     }
     row.key = row.values[keyField_];
     if (inserted || row.key != oldKey) keyIndexDirty_ = true;
-    orderMoved_ = orderField >= 0 && (inserted || row.values[orderField] != oldOrder);
-    if (orderMoved_) row.sortKey = sortKeyFor(row.values[orderField]);
+    orderMoved_ = moved;
+    if (moved) row.sortKey = newSortKey;
+    lastStored_ = row.values;
     for (auto it = blobBuffer_.cbegin(); it != blobBuffer_.cend(); ++it) {
         cachedBlobName_ = it.key();
         cachedBlobRow_ = row.values;
@@ -278,10 +350,15 @@ void TableDataset::storeRow() {
 QByteArray TableDataset::sortKeyFor(const QVariant& v) const {
     if (v.isNull()) return {};
     if (!orderIsText()) return encodeSortKey(v, false);
+    // The weight under the order column's own character set and collation, so that it compares
+    // with the weights the rows were read with.
+    const FieldInfo& f = fields_[size_t(fieldIndex(orderColumn_))];
+    const QString charset = f.charset.isEmpty() ? QLatin1String(kCharset) : f.charset;
+    const QString collation = f.collation.isEmpty() ? QLatin1String(kCollation) : f.collation;
     QSqlQuery q = connection_.exec(
         QStringLiteral(
-            "SELECT HEX(WEIGHT_STRING(CAST(? AS CHAR(1000) CHARACTER SET latin2) COLLATE %1))")
-            .arg(QLatin1String(kCollation)),
+            "SELECT HEX(WEIGHT_STRING(CAST(? AS CHAR(1000) CHARACTER SET %1) COLLATE %2))")
+            .arg(charset, collation),
         {v}, QStringLiteral("order"));
     if (!q.next())
         throw DbError(DbError::Kind::Sql, QStringLiteral("order"),

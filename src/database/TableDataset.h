@@ -3,9 +3,15 @@
 // another order is set, and found by it with findKey.
 //
 // The tables have no primary key, so a stored or deleted row is found again by the values it
-// was read with (null-safe, letter case exact), one row at most. When no such row exists any
-// more (another workstation changed or removed it) the store or delete fails into the handler's
-// retry question; it never writes over someone else's change or touches a second row.
+// was read with (null-safe, letter case exact, whatever the column's character set), one row at
+// most. When no such row exists any more (another workstation changed or removed it) the store
+// or delete fails (RowChanged) into the handler, which may have the rows re-read; it never
+// writes over someone else's change or touches a second row.
+//
+// A row in edit state is held by the session's named lock on database, table and key, from
+// edit() until it is stored, cancelled, the dataset closes or the connection ends; no
+// transaction stays open while the user types. A second workstation's edit or delete of that
+// row fails at once (Locked) into the handler's edit or delete question.
 
 #include "database/Dataset.h"
 
@@ -27,9 +33,10 @@ public:
     int keyRow(const QVariant& value) const;
 
     // Editing. insert() adds a blank row at the current position, append() at the end; both
-    // end an edit in progress first. edit() fails into the handler when the row is locked or
-    // gone. post() stores; on failure the handler decides, and Abort leaves the row in its edit
-    // state and answers false. remove() asks the handler to confirm first.
+    // end an edit in progress first. edit() fails into the handler when the row is held
+    // elsewhere or gone. post() stores; on failure the handler decides, and Abort leaves the
+    // row in its edit state and answers false. remove() asks the handler to confirm first.
+    // Whatever can fail runs before the write, so a store never half succeeds.
     bool insert();
     bool append();
     bool edit();
@@ -60,7 +67,17 @@ private:
     // Runs `op` until it succeeds or the handler answers Abort.
     bool withRetry(FailedOperation what, const std::function<void()>& op);
     QString identity(const Row& row, QVariantList& params) const;
-    void lockRow(const Row& row) const;
+    // Takes the row's named lock and checks that the row is still as it was read; answers the
+    // lock name. Throws Locked or RowChanged.
+    QString lockRow(const Row& row, const QString& operation) const;
+    QString lockNameOf(const Row& row) const;
+    void releaseHold();
+    void endEditHold() override { releaseHold(); }
+    // Gives up the failed operation and re-reads the rows.
+    void reread();
+    void learnCharsets();
+    // The order weight a new or changed row gets, computed before its write.
+    QByteArray pendingSortKey(const Row& row, bool inserted, bool& moved) const;
     void storeRow();
     void checkRepresentable() const;
     QByteArray sortKeyFor(const QVariant& v) const;
@@ -73,6 +90,8 @@ private:
     QString table_;
     QString key_;
     bool readOnly_ = false;
+    // The named lock that holds the row in edit state; empty when none.
+    QString heldLock_;
     // Set by a store that added the row or changed its order value.
     bool orderMoved_ = false;
     // Row indexes by key, rebuilt when rows were added, removed or moved.

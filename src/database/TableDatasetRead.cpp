@@ -4,6 +4,7 @@
 
 #include "database/DatasetSupport.h"
 
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -29,6 +30,7 @@ void TableDataset::prepareFields() {
                 fields_.push_back({f.name(), columnTypeOf(f.metaType()), 0});
         }
         keyField_ = fieldIndex(key_);
+        learnCharsets();
         return;
     }
     for (const Column& c : t->columns) {
@@ -38,6 +40,28 @@ void TableDataset::prepareFields() {
             fields_.push_back({c.name, c.type, c.width});
     }
     keyField_ = fieldIndex(key_);
+    learnCharsets();
+}
+
+void TableDataset::learnCharsets() {
+    // A table made beforehand may have another character set than latin2: the order weights
+    // of a stored row and the client-side character check follow what the columns really have.
+    QSqlQuery q =
+        connection_.exec(QStringLiteral("SELECT COLUMN_NAME, CHARACTER_SET_NAME, COLLATION_NAME "
+                                        "FROM information_schema.COLUMNS "
+                                        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                         {table_}, QStringLiteral("open"));
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]+$"));
+    while (q.next()) {
+        const int i = fieldIndex(q.value(0).toString());
+        if (i < 0) continue;
+        const QString charset = q.value(1).toString();
+        const QString collation = q.value(2).toString();
+        // They stand in SQL as names: only plain identifiers are taken.
+        if (!name.match(charset).hasMatch() || !name.match(collation).hasMatch()) continue;
+        fields_[size_t(i)].charset = charset;
+        fields_[size_t(i)].collation = collation;
+    }
 }
 
 QString TableDataset::whereFilter(QVariantList& params) const {

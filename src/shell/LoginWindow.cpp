@@ -3,10 +3,10 @@
 #include "database/DataModule.h"
 #include "database/DatabaseCreation.h"
 #include "database/SeedImport.h"
-#include "ui/QtProgress.h"
 #include "shell/ErrorHandler.h"
 #include "shell/WindowPlacement.h"
 #include "ui/EnterMovesFocus.h"
+#include "ui/QtProgress.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -191,8 +191,12 @@ bool TForm125::login() {
     try {
         WaitCursor wait(dialogs_);
         connection.connect();
-    } catch (const db::DbError&) {
-        dialogs_.attention(QStringLiteral("Nem lehet kapcsolódni a szerverhez !"));
+    } catch (const db::DbError& e) {
+        // A program installed without its MySQL driver cannot reach any server: say so.
+        if (e.kind() == db::DbError::Kind::DriverMissing)
+            dialogs_.error(e.text());
+        else
+            dialogs_.attention(QStringLiteral("Nem lehet kapcsolódni a szerverhez !"));
         return false;
     }
 

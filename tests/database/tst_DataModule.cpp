@@ -135,6 +135,47 @@ private Q_SLOTS:
         QCOMPARE(order.mid(order.size() - 3), (QList<QString>{"Arany János", "Móra", "HUF"}));
     }
 
+    // The value sent after a store is the stored row's own, also when a filter dropped that
+    // row from the view and another row became current.
+    void storedRowLeavesTheFilteredView() {
+        db_->admin().exec(
+            "INSERT INTO Szerzo (NEV, NEMZETISEG) VALUES ('Arany János', 'magyar'), "
+            "('Babits Mihály', 'magyar')");
+        db_->admin().exec(
+            "INSERT INTO KOSZ (NEV, TAGS_SZAM, EGYEB) VALUES ('Kiss Anna', 'K-1', 'a'), "
+            "('Nagy Béla', 'K-2', 'a')");
+        QStringList values;
+        QStringList borrowers;
+        connect(dm_.get(), &TDataModule1::listValueStored, this,
+                [&](int, const QString& v) { values << v; });
+        connect(dm_.get(), &TDataModule1::borrowerStored, this,
+                [&](const QString& e) { borrowers << e; });
+
+        TableDataset& a = dm_->tbl_Szerzo;
+        a.setFilter("NEMZETISEG = 'magyar'");
+        a.setFiltered(true);
+        QVERIFY(a.findKey(QStringLiteral("Arany János")));
+        QVERIFY(a.edit());
+        a.field("NEV").setString(QStringLiteral("Arany János (költő)"));
+        a.field("NEMZETISEG").setString(QStringLiteral("erdélyi"));
+        QVERIFY(a.post());
+        QCOMPARE(a.recordCount(), 1);
+        QCOMPARE(values, QStringList{"Arany János (költő)"});
+
+        TableDataset& k = dm_->tbl_Kosz;
+        k.setFilter("EGYEB = 'a'");
+        k.setFiltered(true);
+        QVERIFY(k.findKey(QStringLiteral("Kiss Anna")));
+        QVERIFY(k.edit());
+        k.field("TAGS_SZAM").setString("K-9");
+        k.field("EGYEB").setString("b");
+        QVERIFY(k.post());
+        QCOMPARE(k.recordCount(), 1);
+        QCOMPARE(borrowers, QStringList{"Kiss Anna - K-9"});
+        a.setFiltered(false);
+        k.setFiltered(false);
+    }
+
     void borrowerListAfterStore() {
         FakeList borrowers;
         connect(dm_.get(), &TDataModule1::borrowerStored, this,
@@ -233,11 +274,21 @@ private Q_SLOTS:
     void noToStoreKeepsEditState() {
         store(dm_->tbl_Kat, "KAT", "x");
         QVERIFY(dm_->tbl_Kat.edit());
-        dm_->tbl_Kat.field("KAT").setString(QString(101, 'k'));  // longer than the column
-        dialogs_->answerNo();
-        QVERIFY(!dm_->tbl_Kat.post());
-        QCOMPARE(dm_->tbl_Kat.state(), DatasetState::Edit);
         dm_->tbl_Kat.field("KAT").setString("regény");
+        {
+            // Another workstation's transaction locks the row: the store question after the
+            // short lock wait.
+            auto other = db_->connect();
+            Transaction tx(*other);
+            other->exec("SELECT KAT FROM KAT FOR UPDATE");
+            dialogs_->answerNo();
+            QVERIFY(!dm_->tbl_Kat.post());
+            QCOMPARE(dialogs_->questions(),
+                     QStringList{"Adatok kiírása nem sikerült (másik felhasználó zárolta a "
+                                 "táblát) ! Megpróbáljuk újra ?"});
+        }
+        QCOMPARE(dm_->tbl_Kat.state(), DatasetState::Edit);
+        QCOMPARE(dm_->tbl_Kat.field("KAT").asString(), QStringLiteral("regény"));
         QVERIFY(dm_->tbl_Kat.post());
     }
 };

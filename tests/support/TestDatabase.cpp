@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QThread>
 #include <stdexcept>
 
 namespace polcaro::test {
@@ -32,7 +33,10 @@ db::ConnectionSettings TestDatabase::serverSettings() {
     return s;
 }
 
-TestDatabase::TestDatabase(const QString& label, bool createTables) {
+TestDatabase::TestDatabase(const QString& label, bool createTables)
+    : TestDatabase(label, createTables, QString()) {}
+
+TestDatabase::TestDatabase(const QString& label, bool createTables, const QString& charset) {
     name_ = QStringLiteral("polcaro_test_%1_%2_%3")
                 .arg(label)
                 .arg(QCoreApplication::applicationPid())
@@ -40,10 +44,21 @@ TestDatabase::TestDatabase(const QString& label, bool createTables) {
     admin_ = std::make_unique<db::Connection>(QStringLiteral("test-admin-%1").arg(++connections));
     admin_->setSettings(serverSettings());
     admin_->connect();
-    admin_->execDirect(db::createDatabaseStatement(name_));
+    if (charset.isEmpty()) {
+        admin_->execDirect(db::createDatabaseStatement(name_));
+    } else {
+        admin_->execDirect(QStringLiteral("CREATE DATABASE %1 CHARACTER SET %2")
+                               .arg(db::quoteIdentifier(name_), charset));
+    }
+    const QString ownCharset = QStringLiteral(" DEFAULT CHARACTER SET %1 COLLATE %2")
+                                   .arg(QLatin1String(db::kCharset), QLatin1String(db::kCollation));
     if (createTables)
-        for (const db::Table& t : db::schemaTables())
-            admin_->execDirect(db::createTableStatement(name_, t));
+        for (const db::Table& t : db::schemaTables()) {
+            QString sql = db::createTableStatement(name_, t);
+            // Tables made without a character set take the database's default.
+            if (!charset.isEmpty()) sql.remove(ownCharset);
+            admin_->execDirect(sql);
+        }
     admin_->execDirect(QStringLiteral("USE ") + db::quoteIdentifier(name_));
 }
 
@@ -66,6 +81,26 @@ std::unique_ptr<db::Connection> TestDatabase::connect(int lockWaitSeconds) const
     c->setLockWaitSeconds(lockWaitSeconds);
     c->connect();
     return c;
+}
+
+qint64 TestDatabase::sessionId(const db::Connection& connection) {
+    QSqlQuery q = connection.exec(QStringLiteral("SELECT CONNECTION_ID()"));
+    q.next();
+    return q.value(0).toLongLong();
+}
+
+void TestDatabase::kill(const db::Connection& connection) const {
+    const qint64 id = sessionId(connection);
+    admin_->execDirect(QStringLiteral("KILL CONNECTION %1").arg(id));
+    // KILL returns before the session is gone; wait until the server has let it go.
+    for (int i = 0; i < 200; ++i) {
+        QSqlQuery q = admin_->exec(
+            QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID = ?"),
+            {id});
+        q.next();
+        if (q.value(0).toInt() == 0) return;
+        QThread::msleep(10);
+    }
 }
 
 void TestDatabase::emptyTables() const {

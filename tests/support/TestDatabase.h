@@ -14,6 +14,10 @@ class TestDatabase {
 public:
     // `label` becomes part of the database name, so leftovers are recognisable.
     explicit TestDatabase(const QString& label, bool createTables = true);
+    // A database made beforehand with another default character set (a hosting panel's
+    // utf8mb4): the database and, when `createTables`, every table of the schema take
+    // `charset` instead of latin2.
+    TestDatabase(const QString& label, bool createTables, const QString& charset);
     ~TestDatabase();
 
     const QString& name() const { return name_; }
@@ -28,6 +32,11 @@ public:
     void emptyTables() const;
     // The administrative connection of the fixture.
     db::Connection& admin() const { return *admin_; }
+    // Ends the server session of `connection` from the administrative connection, as a
+    // restart or an administrator's KILL would.
+    void kill(const db::Connection& connection) const;
+    // The server's id of the session of `connection`.
+    static qint64 sessionId(const db::Connection& connection);
 
 private:
     QString name_;
