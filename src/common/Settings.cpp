@@ -62,8 +62,12 @@ QHash<QString, QString> readIniFile(const QString& path) {
         throw SettingsError(QStringLiteral("A beállítási fájl (%1) nem olvasható: %2")
                                 .arg(QDir::toNativeSeparators(path), file.errorString()));
     QString group;
+    bool first = true;
     while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        QString line = QString::fromUtf8(file.readLine()).trimmed();
+        // A byte order mark, as some editors write it, is not part of the first line.
+        if (first && line.startsWith(QChar(0xFEFF))) line = line.mid(1).trimmed();
+        first = false;
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
             line.startsWith(QLatin1Char('#')))
             continue;

@@ -88,6 +88,14 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(SettingsError, Settings::load(dir.path()));
     }
 
+    // A file saved with a byte order mark keeps its first group.
+    void byteOrderMarkIsSkipped() {
+        QTemporaryDir dir;
+        write(dir.filePath("polcaro.ini"), "\xEF\xBB\xBF[localstore]\ntable_password=abc\n",
+              QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(Settings::load(dir.path()).localStoreTablePassword, QStringLiteral("abc"));
+    }
+
     void wrongNumberIsReported() {
         QTemporaryDir dir;
         write(dir.filePath("polcaro.ini"), "[database]\nlock_wait_seconds=sok\n",
