@@ -5,6 +5,7 @@
 #include "shell/ErrorHandler.h"
 #include "shell/Startup.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
@@ -34,7 +35,7 @@ int rememberLoginOption(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--remember-login") == 0)
         return rememberLoginOption(argc, argv);
-    polcaro::shell::PolcaroApplication app(argc, argv);
+    QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Polcaro"));
     polcaro::shell::Startup startup(app);
     return startup.run();

@@ -28,8 +28,11 @@ public:
     // ("Képek (*.jpg *.jpeg)"); the first one is preselected.
     virtual QString openFileName(const QString& caption, const QStringList& filters,
                                  const QString& directory = {}) = 0;
+    // For saving: `selectedFilter`, when given, receives the filter the user chose (one of
+    // `filters`), so that a name typed without a suffix gets the chosen type.
     virtual QString saveFileName(const QString& caption, const QStringList& filters,
-                                 const QString& directory = {}) = 0;
+                                 const QString& directory = {},
+                                 QString* selectedFilter = nullptr) = 0;
     // Wait cursor on and off; calls nest.
     virtual void beginWait() = 0;
     virtual void endWait() = 0;

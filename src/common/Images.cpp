@@ -8,16 +8,47 @@
 
 namespace polcaro {
 
-QImage decodeImage(const QByteArray& bytes, QString* errorText) {
-    if (errorText) errorText->clear();
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    // No format hint: the reader asks each image plugin whether it recognises the content.
-    QImageReader reader(&buffer);
+namespace {
+
+QImage readLimited(QImageReader& reader, QString* errorText) {
+    // The limit is the reader's (process-wide) setting; set before every decode so that no
+    // other code can have raised it meanwhile.
+    QImageReader::setAllocationLimit(kImageAllocationLimitMb);
+    reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
     if (image.isNull() && errorText) *errorText = reader.errorString();
     return image;
+}
+
+}  // namespace
+
+QByteArray storedImageFormat(const QByteArray& bytes) {
+    if (bytes.startsWith("BM")) return QByteArrayLiteral("bmp");
+    if (bytes.startsWith("\xFF\xD8\xFF")) return QByteArrayLiteral("jpeg");
+    return {};
+}
+
+QImage decodeImage(const QByteArray& bytes, QString* errorText) {
+    if (errorText) errorText->clear();
+    const QByteArray format = storedImageFormat(bytes);
+    if (format.isEmpty()) {
+        // Only the program's own formats reach a decoder; other plugins never see the bytes.
+        if (errorText)
+            *errorText = bytes.isEmpty() ? QStringLiteral("Nincs kép.")
+                                         : QStringLiteral("A kép nem BMP vagy JPEG formátumú.");
+        return {};
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    return readLimited(reader, errorText);
+}
+
+QImage readImageFile(const QString& path, const char* format, QString* errorText) {
+    if (errorText) errorText->clear();
+    QImageReader reader(path, format);
+    return readLimited(reader, errorText);
 }
 
 QByteArray bmpBytes(const QImage& image) {

@@ -1,6 +1,9 @@
 #pragma once
-// Pictures in the FOTO columns: the bytes of a complete image file. The windows store BMP;
-// readers detect the format from the bytes, so a stored JPEG (or PNG, GIF...) shows as well.
+// Pictures in the FOTO columns: the bytes of a complete image file. The windows store BMP and
+// load JPEG files; readers detect which of the two it is from the bytes. Nothing else is
+// decoded: stored bytes reach a decoder only when they begin like a BMP or a JPEG file, and
+// every decode runs under an allocation limit, so malformed or hostile bytes fail at once
+// instead of tying up the workstation.
 
 #include <QByteArray>
 #include <QImage>
@@ -8,10 +11,21 @@
 
 namespace polcaro {
 
-// Decodes an image file held in memory, the format detected from its content (never from a
-// name). Empty or undecodable bytes give a null image; `errorText`, when given, then receives
-// the decoder's reason (empty on success).
+// The most memory one decoded picture may take, in megabytes (QImageReader's allocation limit).
+inline constexpr int kImageAllocationLimitMb = 128;
+
+// The image format of stored bytes: "bmp" or "jpeg" by the file's signature, or empty when the
+// bytes are neither (PNG, GIF, text...).
+QByteArray storedImageFormat(const QByteArray& bytes);
+
+// Decodes an image file held in memory, BMP or JPEG as its content says (never by a name).
+// Empty bytes, another format, undecodable bytes and a picture over the allocation limit give a
+// null image; `errorText`, when given, then receives the reason (empty on success).
 QImage decodeImage(const QByteArray& bytes, QString* errorText = nullptr);
+
+// Reads an image file of the given format ("jpeg"), whatever its name says, under the same
+// allocation limit. A null image with the reason in `errorText` when it cannot be read.
+QImage readImageFile(const QString& path, const char* format, QString* errorText = nullptr);
 
 // A complete Windows bitmap file (file header, info header, pixels) of the image, as the
 // FOTO columns store it. A null image gives an empty array (the column's NULL).

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcessEnvironment>
-#include <QSettings>
 
 namespace polcaro {
 namespace {
@@ -51,6 +51,39 @@ void assign(Settings& s, const Entry& e, const QString& value) {
     s.*(e.number) = n;
 }
 
+// The file's values as written: "[group]" lines open a group, "key=value" lines give the value
+// of "group/key" as the raw text after the first "=", blanks around it removed. Lines starting
+// with ";" or "#" are comments. No quoting, escapes or lists: a password such as "abc,defg" or
+// "a;b" is exactly what was typed. A later line of the same key wins.
+QHash<QString, QString> readIniFile(const QString& path) {
+    QHash<QString, QString> values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw SettingsError(QStringLiteral("A beállítási fájl (%1) nem olvasható: %2")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+    QString group;
+    bool first = true;
+    while (!file.atEnd()) {
+        QString line = QString::fromUtf8(file.readLine()).trimmed();
+        // A byte order mark, as some editors write it, is not part of the first line.
+        if (first && line.startsWith(QChar(0xFEFF))) line = line.mid(1).trimmed();
+        first = false;
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            group = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0) continue;
+        const QString key = line.left(eq).trimmed();
+        values.insert(group.isEmpty() ? key : group + QLatin1Char('/') + key,
+                      line.mid(eq + 1).trimmed());
+    }
+    return values;
+}
+
 bool readableByOthers(const QString& path) {
     const auto p = QFileInfo(path).permissions();
     return p & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther);
@@ -62,14 +95,13 @@ Settings Settings::load(const QString& folder) {
     Settings s;
     const QString path = QDir(folder).filePath(fileName());
     if (QFileInfo::exists(path)) {
-        QSettings file(path, QSettings::IniFormat);
+        const QHash<QString, QString> file = readIniFile(path);
         bool holdsSecret = false;
         for (const Entry& e : kEntries) {
-            const QVariant v = file.value(QString::fromLatin1(e.key));
-            if (!v.isValid()) continue;
-            const QString text = v.toString();
-            if (e.secret && !text.isEmpty()) holdsSecret = true;
-            assign(s, e, text);
+            const auto it = file.constFind(QString::fromLatin1(e.key));
+            if (it == file.cend()) continue;
+            if (e.secret && !it->isEmpty()) holdsSecret = true;
+            assign(s, e, *it);
         }
         if (holdsSecret && readableByOthers(path))
             throw SettingsError(

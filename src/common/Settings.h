@@ -4,6 +4,10 @@
 // `polcaro.ini` in the program folder; an environment variable named POLCARO_<GROUP>_<KEY>
 // (for example POLCARO_CATALOGUE_PASSWORD) overrides each of them. A file that holds a password
 // must be readable by its owner only, or it is refused.
+//
+// The file is read as plain "key=value" lines under "[group]" headers; a value is the text
+// after the first "=" with the blanks around it removed, taken as it is (no quotes, escapes or
+// lists), so a password may hold any character. Lines starting with ";" or "#" are comments.
 
 #include <QString>
 #include <stdexcept>

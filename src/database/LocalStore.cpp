@@ -4,6 +4,7 @@
 #include "database/Schema.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -44,6 +45,16 @@ bool LocalStore::isConnected() const {
 
 void LocalStore::connect() {
     if (isConnected()) return;
+    // A new store is made owner-only before SQLite writes anything into it (its journal files
+    // take the same permissions): it holds the login settings and the company data.
+    if (!QFile::exists(path_)) {
+        QFile file(path_);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ||
+            !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+            throw DbError(DbError::Kind::Connection, QStringLiteral("local store"),
+                          QStringLiteral("A helyi adattár nem hozható létre: ") + path_ +
+                              QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
+    }
     QSqlDatabase db = database();
     db.setDatabaseName(path_);
     // Another program's lock is reported after 10 ms instead of being waited out.

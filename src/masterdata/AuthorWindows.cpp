@@ -3,6 +3,7 @@
 #include "common/Dialogs.h"
 #include "common/Images.h"
 #include "database/DataModule.h"
+#include "ui/GuardedCommand.h"
 #include "ui/PhotoBox.h"
 #include "ui/WindowStrip.h"
 
@@ -68,7 +69,7 @@ TForm7::TForm7(db::TDataModule1& dataModule, Dialogs& dialogs, TForm8& newWindow
 
 void TForm7::showEvent(QShowEvent* event) {
     NamedListWindow::showEvent(event);
-    showCurrentPortrait();
+    ui::runCommand([this] { showCurrentPortrait(); });
     if (!portrait_)
         portrait_ = connect(&dataModule_, &db::TDataModule1::authorPortraitChanged, photoBox(),
                             &ui::PhotoBox::showPicture);

@@ -3,6 +3,7 @@
 #include "common/Dialogs.h"
 #include "database/DataModule.h"
 #include "ui/EnterMovesFocus.h"
+#include "ui/GuardedCommand.h"
 #include "ui/WindowStrip.h"
 
 #include <QFormLayout>
@@ -26,13 +27,15 @@ TForm66::TForm66(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 10);
     auto* strip = new ui::WindowStrip(this);
-    connect(strip->addButton(QStringLiteral("Tárol"), QStringLiteral("Megadott adatok tárolása !")),
-            &QPushButton::clicked, this, [this] { store(); });
-    connect(strip->addButton(QStringLiteral("Elvet"), QStringLiteral("Megadott adatok elvetése !")),
-            &QPushButton::clicked, this, [this] { discard(); });
+    ui::onCommand(
+        strip->addButton(QStringLiteral("Tárol"), QStringLiteral("Megadott adatok tárolása !")),
+        &QPushButton::clicked, this, [this] { store(); });
+    ui::onCommand(
+        strip->addButton(QStringLiteral("Elvet"), QStringLiteral("Megadott adatok elvetése !")),
+        &QPushButton::clicked, this, [this] { discard(); });
     strip->addStretch();
-    connect(strip->addButton(QStringLiteral("Befejezés"), QStringLiteral("Befejezés !")),
-            &QPushButton::clicked, this, [this] { finish(); });
+    ui::onCommand(strip->addButton(QStringLiteral("Befejezés"), QStringLiteral("Befejezés !")),
+                  &QPushButton::clicked, this, [this] { finish(); });
     layout->addWidget(strip);
 
     auto* form = new QFormLayout;
@@ -57,7 +60,7 @@ QLineEdit* TForm66::field(const QString& key) const {
 
 void TForm66::showEvent(QShowEvent* event) {
     ui::ModalWindow::showEvent(event);
-    discard();
+    ui::runCommand([this] { discard(); });
     fields_[0]->setFocus(Qt::OtherFocusReason);
 }
 

@@ -2,7 +2,9 @@
 
 #include "common/Dialogs.h"
 #include "database/DataModule.h"
+#include "masterdata/ListSearch.h"
 #include "ui/DatasetGrid.h"
+#include "ui/GuardedCommand.h"
 #include "ui/RecordCountDisplay.h"
 #include "ui/RecordNavigator.h"
 #include "ui/WindowStrip.h"
@@ -32,14 +34,14 @@ TForm67::TForm67(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent
     auto* strip = new ui::WindowStrip(this);
     strip->addWidget(navigator_);
     strip->addSpacing(12);
-    connect(
+    ui::onCommand(
         strip->addButton(QStringLiteral("Keresés"), QStringLiteral("Keresés|Adatok keresése !")),
         &QPushButton::clicked, this, [this] { search(); });
     strip->addSpacing(12);
     strip->addWidget(count_);
     strip->addStretch();
-    connect(strip->addButton(QStringLiteral("Befejezés"), QStringLiteral("Befejezés !")),
-            &QPushButton::clicked, this, [this] { finish(); });
+    ui::onCommand(strip->addButton(QStringLiteral("Befejezés"), QStringLiteral("Befejezés !")),
+                  &QPushButton::clicked, this, [this] { finish(); });
     layout->addWidget(strip);
 
     auto* body = new QHBoxLayout;
@@ -56,7 +58,7 @@ TForm67::TForm67(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent
 void TForm67::showEvent(QShowEvent* event) {
     ui::ModalWindow::showEvent(event);
     // Every showing starts from the whole lexicon; a search does not carry over.
-    listAll();
+    ui::runCommand([this] { listAll(); });
 }
 
 void TForm67::listAll() {
@@ -70,13 +72,22 @@ void TForm67::search() {
     searchFor(text);
 }
 
+QString TForm67::likePattern(const QString& text) {
+    // "%" and "_" typed by the user stay wildcards; every other character is itself. The
+    // statement names "!" as the escape character (a backslash would depend on the server's
+    // sql_mode), so only "!" itself needs escaping, and a backslash is an ordinary character.
+    QString escaped = text;
+    escaped.replace(QLatin1Char('!'), QStringLiteral("!!"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
 void TForm67::searchFor(const QString& text) {
+    if (!checkSearchText(dialogs_, text)) return;
     WaitCursor wait(dialogs_);
-    // One pattern for both columns; "%" and "_" typed by the user act as wildcards, as the
-    // pattern is a bound value and never part of the statement.
-    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-    load(QStringLiteral("SELECT * FROM tbl_Data WHERE CIMSZO LIKE ? OR LEIRAS LIKE ? "
-                        "ORDER BY CIMSZO"),
+    // One pattern for both columns, a bound value that is never part of the statement.
+    const QString pattern = likePattern(text);
+    load(QStringLiteral("SELECT * FROM tbl_Data WHERE CIMSZO LIKE ? ESCAPE '!' OR LEIRAS LIKE ? "
+                        "ESCAPE '!' ORDER BY CIMSZO"),
          {pattern, pattern});
 }
 

@@ -31,8 +31,12 @@ public:
     // Asks for the text and lists the headwords whose headword or explanation contains it; a
     // cancelled or empty text lists everything again.
     void search();
-    // Lists the matches of `text` without asking.
+    // Lists the matches of `text` without asking: "%" and "_" in it are wildcards, every other
+    // character (a backslash too) matches itself. A text with a character the database cannot
+    // hold is refused with a message and changes nothing.
     void searchFor(const QString& text);
+    // The LIKE pattern of a search text, for "LIKE ? ESCAPE '!'".
+    static QString likePattern(const QString& text);
 
     QString countText() const;
     QString explanation() const;

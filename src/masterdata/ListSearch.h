@@ -17,9 +17,16 @@ namespace polcaro::masterdata {
 // Shown when a search or closing meets a changed row that is neither stored nor cancelled.
 QString editingMessage();
 
+// A search text must consist of characters the database holds (latin2): the server cannot
+// compare another character (an emoji) with its columns and would answer with an "Illegal mix
+// of collations" error. Such a text gets a message naming the character and answers false;
+// nothing is searched.
+bool checkSearchText(Dialogs& dialogs, const QString& text);
+
 // The search of a maintenance list. Refused with editingMessage() while `table` is in edit
 // state (a new row being typed does not count). Asks "Keresés:" / `prompt` with an empty
-// default; an empty or cancelled answer does nothing. Otherwise runs `beforeLocate` (when
+// default; an empty or cancelled answer does nothing, a text that fails checkSearchText() is
+// refused with its message. Otherwise runs `beforeLocate` (when
 // given) and moves to the first row, in the table's order, whose `column` begins with the
 // answer, ignoring letter case; no match leaves the current row and says nothing. A database
 // error shows "Hiba történt !!!". Answers whether a row was found.

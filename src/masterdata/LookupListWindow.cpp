@@ -3,6 +3,7 @@
 #include "common/Dialogs.h"
 #include "database/DataModule.h"
 #include "masterdata/ListSearch.h"
+#include "ui/GuardedCommand.h"
 #include "ui/RecordCountDisplay.h"
 #include "ui/RecordNavigator.h"
 #include "ui/WindowStrip.h"
@@ -30,7 +31,7 @@ LookupListWindow::LookupListWindow(LookupList list, db::TDataModule1& dataModule
 
     strip_->addWidget(navigator_);
     strip_->addSpacing(12);
-    connect(
+    ui::onCommand(
         strip_->addButton(QStringLiteral("Keresés"), QStringLiteral("Keresés|Adatok keresése !")),
         &QPushButton::clicked, this, [this] { search(); });
     if (list_.showsCount) {
@@ -41,8 +42,8 @@ LookupListWindow::LookupListWindow(LookupList list, db::TDataModule1& dataModule
         count_->follow(dataModule, table_);
     }
     strip_->addStretch();
-    connect(strip_->addButton(QStringLiteral("Befejezés"), QStringLiteral("Befejezés !")),
-            &QPushButton::clicked, this, [this] { finish(); });
+    ui::onCommand(strip_->addButton(QStringLiteral("Befejezés"), QStringLiteral("Befejezés !")),
+                  &QPushButton::clicked, this, [this] { finish(); });
     layout->addWidget(strip_);
 
     grid_->setDataset(table_, list_.columns);
@@ -55,7 +56,9 @@ LookupListWindow::LookupListWindow(LookupList list, db::TDataModule1& dataModule
 
 void LookupListWindow::showEvent(QShowEvent* event) {
     ui::ModalWindow::showEvent(event);
-    if (count_) count_->setCount(table_.recordCount());
+    ui::runCommand([this] {
+        if (count_) count_->setCount(table_.recordCount());
+    });
     grid_->setFocus(Qt::OtherFocusReason);
 }
 

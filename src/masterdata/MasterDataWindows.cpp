@@ -91,7 +91,9 @@ void MasterDataWindows::showSuppliers() {
 void MasterDataWindows::showPersons() {
     persons_->showModal();
 }
-void MasterDataWindows::showLexicon() { lexicon_->showModal(); }
+void MasterDataWindows::showLexicon() {
+    lexicon_->showModal();
+}
 
 void MasterDataWindows::showCompanyData() {
     companyData_->showModal();

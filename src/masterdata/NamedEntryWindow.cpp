@@ -5,12 +5,12 @@
 #include "database/DataModule.h"
 #include "masterdata/ListSearch.h"
 #include "ui/EnterMovesFocus.h"
+#include "ui/GuardedCommand.h"
 #include "ui/PhotoBox.h"
 #include "ui/RecordCountDisplay.h"
 #include "ui/WindowStrip.h"
 
 #include <QAction>
-#include <QImageReader>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -29,35 +29,36 @@ NamedEntryWindow::NamedEntryWindow(const NamedEntity& entity, const QString& cap
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    connect(
+    ui::onCommand(
         strip_->addButton(QStringLiteral("Tárol"), QStringLiteral("Megadott adatok tárolása !")),
         &QPushButton::clicked, this, [this] { store(); });
-    connect(
+    ui::onCommand(
         strip_->addButton(QStringLiteral("Elvet"), QStringLiteral("Megadott adatok elvetése !")),
         &QPushButton::clicked, this, [this] { discard(); });
     strip_->addSpacing(20);
     strip_->addWidget(count_);
     strip_->addStretch();
-    connect(strip_->addButton(QStringLiteral("Befejezés"), QStringLiteral("Befejezés !")),
-            &QPushButton::clicked, this, [this] { finish(); });
+    ui::onCommand(strip_->addButton(QStringLiteral("Befejezés"), QStringLiteral("Befejezés !")),
+                  &QPushButton::clicked, this, [this] { finish(); });
     layout->addWidget(strip_);
     auto* body = new QVBoxLayout;
     body->setContentsMargins(10, 6, 10, 0);
     body->addWidget(form_);
     layout->addLayout(body);
     if (ui::PhotoBox* photo = form_->photoBox()) {
-        connect(photo->addCommand(QStringLiteral("Felvétel"),
-                                  QStringLiteral("Fotó felvétele fájlból !")),
-                &QAction::triggered, this, [this] { loadPhoto(); });
-        connect(photo->addCommand(QStringLiteral("Törlés"), QStringLiteral("Fotó törlése !")),
-                &QAction::triggered, this, [this] { clearPhoto(); });
+        ui::onCommand(photo->addCommand(QStringLiteral("Felvétel"),
+                                        QStringLiteral("Fotó felvétele fájlból !")),
+                      &QAction::triggered, this, [this] { loadPhoto(); });
+        ui::onCommand(photo->addCommand(QStringLiteral("Törlés"), QStringLiteral("Fotó törlése !")),
+                      &QAction::triggered, this, [this] { clearPhoto(); });
     }
     ui::EnterMovesFocus::install(this);
 }
 
 void NamedEntryWindow::showEvent(QShowEvent* event) {
     ui::ModalWindow::showEvent(event);
-    discard();
+    // Filling the fields reads the data inside Qt's event code: a failure is reported.
+    ui::runCommand([this] { discard(); });
     if (QWidget* first = form_->firstEditable()) first->setFocus(Qt::OtherFocusReason);
 }
 
@@ -101,9 +102,7 @@ void NamedEntryWindow::loadPhoto() {
         {QStringLiteral("JPEG Image File (*.jpg)"), QStringLiteral("JPEG Image File (*.jpeg)")});
     if (path.isEmpty()) return;
     // The file is read as a JPEG picture, whatever its name says.
-    QImageReader reader(path, "jpeg");
-    reader.setAutoDetectImageFormat(false);
-    const QImage picture = reader.read();
+    const QImage picture = readImageFile(path, "jpeg");
     if (picture.isNull()) {
         dialogs_.error(QStringLiteral("A kiválasztott fájl nem olvasható be JPEG képként !"));
         return;
@@ -143,37 +142,76 @@ NamedModifyWindow::NamedModifyWindow(const NamedEntity& entity, db::TDataModule1
     : NamedEntryWindow(entity, entity.modifyCaption, dataModule, dialogs, parent),
       renameButton_(strip().insertButton(2, QStringLiteral("N"), entity.renameHint, true)) {
     form().setReadOnly(entity.nameColumn, true);
-    connect(renameButton_, &QPushButton::clicked, this, [this] { rename(); });
+    ui::onCommand(renameButton_, &QPushButton::clicked, this, [this] { rename(); });
 }
 
 void NamedModifyWindow::discard() {
     NamedEntryWindow::discard();
     rememberedName_ = table().field(entity().nameColumn).asString();
+    rememberOpenedRow();
     if (!form().fillFrom(table()))
         dialogs_.error(
             QStringLiteral("A kép nem jeleníthető meg: ismeretlen vagy hibás képformátum !"));
 }
 
-bool NamedModifyWindow::store() {
-    if (!checkNameGiven()) return false;
-    bool found = false;
+void NamedModifyWindow::rememberOpenedRow() {
+    openedRow_ = table().currentRow();
+    openedValues_ = rowValues(openedRow_);
+}
+
+QVariantList NamedModifyWindow::rowValues(int row) const {
+    QVariantList values;
+    if (row < 0 || row >= table().recordCount()) return values;
+    for (const db::FieldInfo& f : table().fields()) values << table().valueAt(row, f.name);
+    return values;
+}
+
+bool NamedModifyWindow::editOpenedRow(const QString& notFound) {
+    int row = -1;
     try {
-        found = table().findKey(nameText());
+        if (!openedValues_.isEmpty()) {
+            // Where the window left it, unless the rows were re-read meanwhile and it moved.
+            if (rowValues(openedRow_) == openedValues_) {
+                row = openedRow_;
+            } else {
+                for (int i = 0; i < table().recordCount() && row < 0; ++i)
+                    if (rowValues(i) == openedValues_) row = i;
+            }
+        }
+        if (row >= 0 && row != table().currentRow() && !table().setCurrentRow(row)) return false;
     } catch (const db::DbError&) {
         dialogs_.attention(QStringLiteral("Hiba történt !!!"));
+        row = -1;
     }
-    if (!found) {
-        dialogs_.attention(entity().storedNotFound);
+    if (row < 0) {
+        dialogs_.attention(notFound);
         return false;
     }
+    return table().edit();
+}
+
+bool NamedModifyWindow::store() {
+    if (!checkNameGiven()) return false;
+    if (!editOpenedRow(entity().storedNotFound)) return false;
     if (!checkBeforeStore()) return false;
-    if (!table().edit() || !writeAndPost(false)) return false;
+    if (!writeAndPost(false)) return false;
     showCount();
     form().clear();
     dialogs_.attention(QStringLiteral("Adatok tárolása megtörtént !"));
     closeWindow();
     return true;
 }
+
+namespace {
+
+// Names compare as the database's collation compares them: letter case exact, trailing blanks
+// ignored.
+QString withoutTrailingBlanks(QString name) {
+    while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+    return name;
+}
+
+}  // namespace
 
 bool NamedModifyWindow::rename() {
     const QString newName =
@@ -184,7 +222,7 @@ bool NamedModifyWindow::rename() {
         dialogs_.attention(QStringLiteral("A név megadása kötelező !"));
         return false;
     }
-    if (newName == rememberedName_) {
+    if (withoutTrailingBlanks(newName) == withoutTrailingBlanks(rememberedName_)) {
         dialogs_.attention(QStringLiteral("Az új név nem tér el az eredetitől !"));
         return false;
     }
@@ -192,17 +230,7 @@ bool NamedModifyWindow::rename() {
         dialogs_.attention(entity().nameTakenRename);
         return false;
     }
-    bool found = false;
-    try {
-        found = table().findKey(rememberedName_);
-    } catch (const db::DbError&) {
-        dialogs_.attention(QStringLiteral("Hiba történt !!!"));
-    }
-    if (!found) {
-        dialogs_.attention(QStringLiteral("Nem található az eredeti rekord !"));
-        return false;
-    }
-    if (!table().edit()) return false;
+    if (!editOpenedRow(QStringLiteral("Nem található az eredeti rekord !"))) return false;
     table().field(entity().nameColumn).setString(newName);
     if (!table().post()) {
         table().cancel();
@@ -211,6 +239,8 @@ bool NamedModifyWindow::rename() {
     dialogs_.attention(QStringLiteral("Név módosítás megtörtént !"));
     form().setText(entity().nameColumn, newName);
     rememberedName_ = newName;
+    // The stored row stays current; it is the opened record from now on.
+    rememberOpenedRow();
     return true;
 }
 

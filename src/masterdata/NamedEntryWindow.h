@@ -90,8 +90,13 @@ public:
 };
 
 // The modify window (TForm9, TForm12, TForm15, TForm18), opened by the list on its current
-// record: the name is read-only and changes only by "N" (rename), which works on the
-// remembered name. "Tárol" stores the record found under the name field and closes the window.
+// record: the name is read-only and changes only by "N" (rename). "Tárol" and "N" act on the
+// record the window was opened on, never on another record found by its name: two records
+// may share a name (two workstations added it at once), and a store must not overwrite the
+// other one. The window keeps that record's position and the values it was read with; when the
+// record is no longer among the rows with those values (another workstation changed or removed
+// it), the store and the rename are refused as "not found". Names are looked up only for the
+// duplicate check of the rename.
 class NamedModifyWindow : public NamedEntryWindow {
     Q_OBJECT
 public:
@@ -100,13 +105,26 @@ public:
 
     bool store() override;
     void discard() override;
-    // "N": asks the new name and stores it at once in the record of the remembered name.
+    // "N": asks the new name and stores it at once in the opened record. A name equal to the
+    // remembered one (letter case exact, trailing blanks ignored as the database's collation
+    // ignores them) is refused as unchanged.
     bool rename();
     const QString& rememberedName() const { return rememberedName_; }
     QPushButton* renameButton() const { return renameButton_; }
 
 private:
+    // Notes the table's current row as the opened record.
+    void rememberOpenedRow();
+    // The values of a row, one per field, as the dataset holds them.
+    QVariantList rowValues(int row) const;
+    // Makes the opened record the current row, in edit state. False, with `notFound` shown,
+    // when the record is gone; false without a message when the edit was refused (the data
+    // module has asked already). A database error shows "Hiba történt !!!" and counts as gone.
+    bool editOpenedRow(const QString& notFound);
+
     QString rememberedName_;
+    int openedRow_ = -1;
+    QVariantList openedValues_;
     QPushButton* renameButton_;
 };
 

@@ -4,6 +4,7 @@
 #include "database/DataModule.h"
 #include "masterdata/ListSearch.h"
 #include "ui/DatasetGrid.h"
+#include "ui/GuardedCommand.h"
 #include "ui/PhotoBox.h"
 #include "ui/RecordCountDisplay.h"
 #include "ui/RecordNavigator.h"
@@ -36,23 +37,23 @@ NamedListWindow::NamedListWindow(const NamedEntity& entity, db::TDataModule1& da
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    connect(strip_->addButton(QStringLiteral("Felvétel"), entity.addHint), &QPushButton::clicked,
-            this, [this] { addRecord(); });
-    connect(strip_->addButton(QStringLiteral("Módosítás"), entity.modifyHint),
-            &QPushButton::clicked, this, [this] { modifyRecord(); });
-    connect(strip_->addButton(QStringLiteral("Törlés"), entity.deleteHint), &QPushButton::clicked,
-            this, [this] { deleteRecord(); });
+    ui::onCommand(strip_->addButton(QStringLiteral("Felvétel"), entity.addHint),
+                  &QPushButton::clicked, this, [this] { addRecord(); });
+    ui::onCommand(strip_->addButton(QStringLiteral("Módosítás"), entity.modifyHint),
+                  &QPushButton::clicked, this, [this] { modifyRecord(); });
+    ui::onCommand(strip_->addButton(QStringLiteral("Törlés"), entity.deleteHint),
+                  &QPushButton::clicked, this, [this] { deleteRecord(); });
     strip_->addSpacing(12);
     strip_->addWidget(navigator_);
     strip_->addSpacing(12);
-    connect(
+    ui::onCommand(
         strip_->addButton(QStringLiteral("Keresés"), QStringLiteral("Keresés|Adatok keresése !")),
         &QPushButton::clicked, this, [this] { search(); });
     strip_->addSpacing(12);
     strip_->addWidget(count_);
     strip_->addStretch();
-    connect(strip_->addButton(QStringLiteral("Befejezés"), QStringLiteral("Befejezés !")),
-            &QPushButton::clicked, this, [this] { finish(); });
+    ui::onCommand(strip_->addButton(QStringLiteral("Befejezés"), QStringLiteral("Befejezés !")),
+                  &QPushButton::clicked, this, [this] { finish(); });
     layout->addWidget(strip_);
 
     grid_->setDataset(table_, entity.gridColumns);
@@ -83,8 +84,11 @@ NamedListWindow::NamedListWindow(const NamedEntity& entity, db::TDataModule1& da
 
 void NamedListWindow::showEvent(QShowEvent* event) {
     ui::ModalWindow::showEvent(event);
-    count_->setCount(table_.recordCount());
-    if (memo_) showMemo();
+    // Showing reads the data inside Qt's event code: a failure is reported, never thrown.
+    ui::runCommand([this] {
+        count_->setCount(table_.recordCount());
+        if (memo_) showMemo();
+    });
     grid_->setFocus(Qt::OtherFocusReason);
 }
 

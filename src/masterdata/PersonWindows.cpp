@@ -3,6 +3,7 @@
 #include "common/Dialogs.h"
 #include "database/DataModule.h"
 #include "masterdata/MembershipCard.h"
+#include "ui/GuardedCommand.h"
 #include "ui/Hints.h"
 #include "ui/MaskedEdit.h"
 
@@ -97,7 +98,7 @@ PersonEntry::PersonEntry(NamedEntryWindow& window, db::TDataModule1& dataModule,
     generate_->setFocusPolicy(Qt::NoFocus);
     ui::setHint(generate_, QStringLiteral("Generálás|Tagsági szám generálása !"));
     if (QHBoxLayout* row = window.form().rowLayout(kNumber)) row->addWidget(generate_);
-    QObject::connect(generate_, &QPushButton::clicked, &window, [this] { generateNumber(); });
+    ui::onCommand(generate_, &QPushButton::clicked, &window, [this] { generateNumber(); });
 
     ui::MaskedEdit& validity = validityEdit();
     validity.setMaximumWidth(

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -57,7 +58,7 @@ bool printPages(QPrinter& printer, const PageModel& model, int firstPage, int la
 bool writePdf(const PageModel& model, const QString& path, QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        setError(error, file.errorString());
+        setError(error, writeFailureReason(path, file.errorString()));
         return false;
     }
     {
@@ -69,7 +70,7 @@ bool writePdf(const PageModel& model, const QString& path, QString* error) {
         writer.setCreator(QStringLiteral("Polcaro"));
         QPainter painter;
         if (!painter.begin(&writer)) {
-            setError(error, QStringLiteral("PDF writer did not start"));
+            setError(error, QStringLiteral("A PDF fájl írása nem indult el."));
             return false;
         }
         const double dotsPerMm = writer.resolution() / kMmPerInch;
@@ -81,7 +82,7 @@ bool writePdf(const PageModel& model, const QString& path, QString* error) {
     }
     file.close();
     if (file.error() != QFileDevice::NoError) {
-        setError(error, file.errorString());
+        setError(error, writeFailureReason(path, file.errorString()));
         return false;
     }
     return true;
@@ -114,8 +115,9 @@ QStringList writePngPages(const PageModel& model, const QString& path, double dp
                                            .arg(i + 1)
                                            .arg(info.suffix()));
         }
-        if (!renderPage(model, i, dpi).save(name, "PNG")) {
-            setError(error, QStringLiteral("cannot write %1").arg(name));
+        QImageWriter writer(name, "png");
+        if (!writer.write(renderPage(model, i, dpi))) {
+            setError(error, writeFailureReason(name, writer.errorString()));
             return {};
         }
         written << name;
@@ -123,14 +125,41 @@ QStringList writePngPages(const PageModel& model, const QString& path, double dp
     return written;
 }
 
-QString saveReport(const PageModel& model, const QString& path, QString* error) {
-    const QFileInfo info(path);
-    if (info.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0) {
-        const QStringList files = writePngPages(model, path, kPngDpi, error);
+SaveTarget saveTarget(const QString& typedPath, SaveFormat chosen) {
+    const QString suffix = QFileInfo(typedPath).suffix();
+    if (suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
+        return {typedPath, SaveFormat::Png};
+    if (suffix.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0)
+        return {typedPath, SaveFormat::Pdf};
+    if (suffix.isEmpty())
+        return {typedPath +
+                    (chosen == SaveFormat::Png ? QStringLiteral(".png") : QStringLiteral(".pdf")),
+                chosen};
+    return {typedPath, chosen};
+}
+
+QString saveReport(const PageModel& model, const QString& path, SaveFormat chosen, QString* error) {
+    const SaveTarget target = saveTarget(path, chosen);
+    if (target.format == SaveFormat::Png) {
+        const QStringList files = writePngPages(model, target.path, kPngDpi, error);
         return files.isEmpty() ? QString() : files.first();
     }
-    const QString pdfPath = info.suffix().isEmpty() ? path + QStringLiteral(".pdf") : path;
-    return writePdf(model, pdfPath, error) ? pdfPath : QString();
+    return writePdf(model, target.path, error) ? target.path : QString();
+}
+
+QString saveReport(const PageModel& model, const QString& path, QString* error) {
+    return saveReport(model, path, SaveFormat::Pdf, error);
+}
+
+QString writeFailureReason(const QString& path, const QString& systemText) {
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (file.isDir()) return QStringLiteral("A megadott név egy mappa neve.");
+    if (!folder.exists()) return QStringLiteral("A megadott mappa nem létezik.");
+    if (!folder.isDir()) return QStringLiteral("A megadott mappa nem mappa.");
+    if ((file.exists() && !file.isWritable()) || (!file.exists() && !folder.isWritable()))
+        return QStringLiteral("Nincs jogosultság a fájl írásához.");
+    return QStringLiteral("A fájl nem írható (%1).").arg(systemText);
 }
 
 }  // namespace polcaro::printing

@@ -19,7 +19,7 @@ void preparePrinter(QPrinter& printer, const PageModel& model);
 bool printPages(QPrinter& printer, const PageModel& model, int firstPage = 0, int lastPage = 0);
 
 // Writes every page to a PDF file (A4, vector text with embedded fonts). False, with the reason
-// in `error`, when the file cannot be written.
+// in `error` (Hungarian, for the user), when the file cannot be written.
 bool writePdf(const PageModel& model, const QString& path, QString* error = nullptr);
 
 // One page as a white picture at `dpi` dots per inch; `pageIndex` is 0-based.
@@ -27,13 +27,31 @@ QImage renderPage(const PageModel& model, int pageIndex, double dpi);
 
 // Writes each page as a PNG picture at `dpi`: a one-page report to `path` itself, longer ones to
 // "name-1.png", "name-2.png"... beside it (path "x/lista.png" -> "x/lista-1.png"). Returns the
-// files written, or an empty list with the reason in `error`.
+// files written, or an empty list with the reason in `error` (Hungarian, for the user).
 QStringList writePngPages(const PageModel& model, const QString& path, double dpi,
                           QString* error = nullptr);
 
-// Saves the report as the file name asks: ".png" (any letter case) as PNG pictures at 150 dpi,
-// anything else as PDF; a name without a suffix gets ".pdf". Returns the path written first,
-// or an empty string with the reason in `error`.
+// The formats a report is saved in.
+enum class SaveFormat { Pdf, Png };
+
+// Where a save goes and in which format. A typed ".pdf" or ".png" suffix (any letter case)
+// decides the format; otherwise the chosen format is used, a name without a suffix gets that
+// format's suffix, and any other suffix is kept as the user's name.
+struct SaveTarget {
+    QString path;
+    SaveFormat format = SaveFormat::Pdf;
+};
+SaveTarget saveTarget(const QString& typedPath, SaveFormat chosen);
+
+// Saves the report to saveTarget(path, chosen): PNG pictures at 150 dpi or a PDF. Returns the
+// path written first, or an empty string with the reason in `error`.
+QString saveReport(const PageModel& model, const QString& path, SaveFormat chosen,
+                   QString* error = nullptr);
+// The same with PDF as the chosen format.
 QString saveReport(const PageModel& model, const QString& path, QString* error = nullptr);
+
+// The user's reason why `path` could not be written: a missing folder, a folder's name, missing
+// permission, or the system's own text.
+QString writeFailureReason(const QString& path, const QString& systemText);
 
 }  // namespace polcaro::printing

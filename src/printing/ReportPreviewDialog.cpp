@@ -2,6 +2,7 @@
 
 #include "printing/PageOutput.h"
 #include "printing/PagePainter.h"
+#include "ui/GuardedCommand.h"
 
 #include <QAction>
 #include <QLabel>
@@ -68,18 +69,18 @@ ReportPreviewDialog::ReportPreviewDialog(PageModel pages, const QString& title, 
     bar->addSeparator();
     QAction* close = addButton(bar, QStringLiteral("Bezárás"), QStringLiteral("Bezárás !"));
 
-    connect(print, &QAction::triggered, this, [this] { this->print(); });
-    connect(save, &QAction::triggered, this, [this] { this->save(); });
+    ui::onCommand(print, &QAction::triggered, this, [this] { this->print(); });
+    ui::onCommand(save, &QAction::triggered, this, [this] { this->save(); });
     connect(fit, &QAction::triggered, preview_, &QPrintPreviewWidget::fitInView);
-    connect(zoomIn, &QAction::triggered, this, [this] { preview_->zoomIn(kZoomStep); });
-    connect(zoomOut, &QAction::triggered, this, [this] { preview_->zoomOut(kZoomStep); });
-    connect(first, &QAction::triggered, this, [this] { preview_->setCurrentPage(1); });
-    connect(prior, &QAction::triggered, this,
-            [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
-    connect(next, &QAction::triggered, this,
-            [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
-    connect(last, &QAction::triggered, this,
-            [this] { preview_->setCurrentPage(preview_->pageCount()); });
+    ui::onCommand(zoomIn, &QAction::triggered, this, [this] { preview_->zoomIn(kZoomStep); });
+    ui::onCommand(zoomOut, &QAction::triggered, this, [this] { preview_->zoomOut(kZoomStep); });
+    ui::onCommand(first, &QAction::triggered, this, [this] { preview_->setCurrentPage(1); });
+    ui::onCommand(prior, &QAction::triggered, this,
+                  [this] { preview_->setCurrentPage(preview_->currentPage() - 1); });
+    ui::onCommand(next, &QAction::triggered, this,
+                  [this] { preview_->setCurrentPage(preview_->currentPage() + 1); });
+    ui::onCommand(last, &QAction::triggered, this,
+                  [this] { preview_->setCurrentPage(preview_->pageCount()); });
     connect(close, &QAction::triggered, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
@@ -102,14 +103,21 @@ void ReportPreviewDialog::updatePageLabel() {
 }
 
 bool ReportPreviewDialog::save() {
-    const QString path = dialogs_.saveFileName(
-        QStringLiteral("Mentés"),
-        {QStringLiteral("PDF dokumentum (*.pdf)"), QStringLiteral("PNG kép (*.png)")});
+    const QString pdf = QStringLiteral("PDF dokumentum (*.pdf)");
+    const QString png = QStringLiteral("PNG kép (*.png)");
+    QString filter;
+    const QString path = dialogs_.saveFileName(QStringLiteral("Mentés"), {pdf, png}, {}, &filter);
     if (path.isEmpty()) return false;
+    const SaveFormat chosen = filter == png ? SaveFormat::Png : SaveFormat::Pdf;
     QString reason;
-    WaitCursor wait(dialogs_);
-    if (saveReport(pages_, path, &reason).isEmpty()) {
-        dialogs_.error(QStringLiteral("A fájl mentése nem sikerült !\n") + path);
+    bool saved = false;
+    {
+        WaitCursor wait(dialogs_);
+        saved = !saveReport(pages_, path, chosen, &reason).isEmpty();
+    }
+    if (!saved) {
+        dialogs_.error(QStringLiteral("A fájl mentése nem sikerült !\n") +
+                       saveTarget(path, chosen).path + QLatin1Char('\n') + reason);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "shell/MakerInfo.h"
 #include "shell/Pictures.h"
 #include "shell/WindowPlacement.h"
+#include "ui/GuardedCommand.h"
 #include "ui/Hints.h"
 #include "updater/handoff/StartUpdate.h"
 
@@ -136,7 +137,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     ui::setHint(ok_, QStringLiteral("Befejezés|Befejezés !"));
     ok_->setDefault(true);
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(msInfo_, &QPushButton::clicked, this, [this] {
+    ui::onCommand(msInfo_, &QPushButton::clicked, this, [this] {
         if (!viewer_.isEmpty()) QProcess::startDetached(viewer_, {});
     });
 

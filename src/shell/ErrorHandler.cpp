@@ -3,9 +3,6 @@
 #include "common/Settings.h"
 #include "database/DbError.h"
 #include "ui/GuardedCommand.h"
-#include "ui/QtDialogs.h"
-
-#include <QtDebug>
 
 namespace polcaro::shell {
 namespace {
@@ -55,22 +52,6 @@ void ErrorHandler::install(ErrorHandler* handler) {
 
 ErrorHandler* ErrorHandler::installed() {
     return installedHandler;
-}
-
-bool PolcaroApplication::notify(QObject* receiver, QEvent* event) {
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        if (ErrorHandler* handler = ErrorHandler::installed()) {
-            handler->report(error);
-        } else {
-            // Before the main window exists: still shown, never dropped.
-            QtDialogs dialogs;
-            dialogs.error(errorText(error));
-        }
-        return false;
-    }
 }
 
 }  // namespace polcaro::shell

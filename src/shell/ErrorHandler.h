@@ -2,14 +2,13 @@
 // The global error handler: every error that no window catches ends up here, is shown with its
 // own text and the program goes on; the command in which it arose has ended.
 //
-// Two ways lead here. Commands of the main window and the buttons of the shell's windows run
-// through ErrorHandler::run(). Everything else (the buttons of any modal window) is caught by
-// PolcaroApplication::notify(), which reports to the handler the main window installed. No
-// error is swallowed without a message.
+// Errors never cross Qt's event code (which does not carry exceptions). The commands of the
+// main window run through ErrorHandler::run(); every button, menu item and shortcut of the
+// other windows is connected through ui::onCommand() (ui/GuardedCommand.h), whose reporter
+// install() sets to this handler. No error is swallowed without a message.
 
 #include "common/Dialogs.h"
 
-#include <QApplication>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -41,23 +40,13 @@ public:
     // Runs `command`; an error escaping it is reported. Answers false when it failed.
     bool run(const std::function<void()>& command);
 
-    // The handler that PolcaroApplication reports to; the main window installs its handler
-    // when it is created. nullptr uninstalls.
+    // The handler of the program: window commands connected through ui::onCommand() report
+    // to it. The main window installs its handler when it is created; nullptr uninstalls.
     static void install(ErrorHandler* handler);
     static ErrorHandler* installed();
 
 private:
     Dialogs& dialogs_;
-};
-
-// The application object of Polcaro: catches every error that escapes an event handler (a
-// button of a modal window, a timer) and passes it to the installed handler, so that the
-// event loop, and the modal window in which the error arose, go on.
-class PolcaroApplication : public QApplication {
-    Q_OBJECT
-public:
-    PolcaroApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-    bool notify(QObject* receiver, QEvent* event) override;
 };
 
 }  // namespace polcaro::shell

@@ -6,6 +6,7 @@
 #include "shell/ErrorHandler.h"
 #include "shell/WindowPlacement.h"
 #include "ui/EnterMovesFocus.h"
+#include "ui/GuardedCommand.h"
 #include "ui/QtProgress.h"
 
 #include <QApplication>
@@ -98,12 +99,12 @@ TForm125::TForm125(db::TDataModule1& dm, Dialogs& dialogs, ErrorHandler& errors,
     // Enter moves between the boxes; on a button it presses that button.
     ui::EnterMovesFocus::install(this);
 
-    connect(loginButton_, &QPushButton::clicked, this, [this] {
+    ui::onCommand(loginButton_, &QPushButton::clicked, this, [this] {
         errors_.run([this] {
             if (login()) accept();
         });
     });
-    connect(quitButton_, &QPushButton::clicked, this, [this] { quit(); });
+    ui::onCommand(quitButton_, &QPushButton::clicked, this, [this] { quit(); });
 }
 
 void TForm125::showEvent(QShowEvent* event) {

@@ -5,6 +5,7 @@
 #include "shell/ErrorHandler.h"
 #include "shell/Pictures.h"
 #include "shell/WindowPlacement.h"
+#include "ui/GuardedCommand.h"
 #include "ui/Hints.h"
 #include "updater/handoff/StartUpdate.h"
 
@@ -110,7 +111,7 @@ QAction* TForm1::addMenuItem(QMenu* menu, const QString& text, const QString& hi
     QAction* action = menu->addAction(text);
     action->setStatusTip(hint);
     action->setEnabled(false);
-    connect(action, &QAction::triggered, this, [this, command] { trigger(command); });
+    ui::onCommand(action, &QAction::triggered, this, [this, command] { trigger(command); });
     actions_[command].append(action);
     return action;
 }
@@ -221,7 +222,7 @@ QAction* TForm1::addToolButton(MainCommand command, const QString& caption, cons
     action->setToolTip(tooltip);
     action->setStatusTip(statusText);
     action->setEnabled(false);
-    connect(action, &QAction::triggered, this, [this, command] { trigger(command); });
+    ui::onCommand(action, &QAction::triggered, this, [this, command] { trigger(command); });
     toolBar_->addAction(action);
     if (auto* button = qobject_cast<QToolButton*>(toolBar_->widgetForAction(action))) {
         button->setFixedSize(25, 25);

@@ -10,6 +10,7 @@
 #include "shell/Pictures.h"
 #include "shell/SplashWindow.h"
 #include "shell/VisualStyle.h"
+#include "ui/GuardedCommand.h"
 #include "ui/Translations.h"
 
 #include <QApplication>
@@ -21,6 +22,23 @@ void openWorkingData(db::TDataModule1& dm) {
     dm.openConfig();
     dm.openTables();
     dm.fillLists();
+}
+
+bool openDataAfterLogin(Dialogs& dialogs, ErrorHandler& errors, std::unique_ptr<TForm65>& splash,
+                        const std::function<void()>& open) {
+    std::exception_ptr failure;
+    {
+        WaitCursor wait(dialogs);
+        try {
+            open();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    splash.reset();
+    if (!failure) return true;
+    errors.report(failure);
+    return false;
 }
 
 void rememberLogin(const QString& folder, const QString& server, const QString& port,
@@ -80,7 +98,7 @@ int Startup::run() {
     wireMasterData();
 
     // 4. The event loop; the main window's first showing does the rest.
-    connect(main_.get(), &TForm1::firstShown, this, &Startup::afterFirstShow);
+    ui::onCommand(main_.get(), &TForm1::firstShown, this, [this] { afterFirstShow(); });
     main_->show();
     return app_.exec();
 }
@@ -112,14 +130,8 @@ void Startup::afterFirstShow() {
         main_->endProgram();
         return;
     }
-    {
-        // 4.2 - 4.5 Config, the datasets and the lists. An error is shown and the steps after
-        // it do not run; the splash goes and the cursor returns to normal either way.
-        WaitCursor wait(dialogs_);
-        errors_->run([this] { openWorkingData(*dm_); });
-    }
-    // 4.6
-    splash_.reset();
+    // 4.2 - 4.6 Config, the datasets and the lists, then the splash goes.
+    openDataAfterLogin(dialogs_, *errors_, splash_, [this] { openWorkingData(*dm_); });
     main_->activateWindow();
 }
 

@@ -7,6 +7,7 @@
 #include "ui/QtDialogs.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class QApplication;
@@ -31,6 +32,14 @@ class TForm65;
 // that show them (the borrower list only when there are persons). Throws on failure; the
 // steps after the failing one do not run.
 void openWorkingData(db::TDataModule1& dm);
+
+// The start-up after the login: opens the data (`open`; openWorkingData in the program) under
+// the wait cursor. Then, whether or not that succeeded, the splash goes and the normal cursor
+// returns; an error is reported by `errors` only after that, so that its box is not hidden
+// behind the splash and the user is not left with the wait cursor. The steps after a failing
+// one have not run. Answers whether the data is open.
+bool openDataAfterLogin(Dialogs& dialogs, ErrorHandler& errors, std::unique_ptr<TForm65>& splash,
+                        const std::function<void()>& open);
 
 // Writes the login settings into `Config` of the local store in `folder`, as a ticked
 // "Megadottak megjegyzése" box does (the password is never stored). Throws on failure.

@@ -1,5 +1,7 @@
 #include "ui/DatasetGrid.h"
 
+#include "ui/GuardedCommand.h"
+
 #include "common/Dialogs.h"
 #include "database/TableDataset.h"
 
@@ -260,7 +262,8 @@ void DatasetGrid::currentChanged(const QModelIndex& current, const QModelIndex& 
         current.row() == dataset_->currentRow())
         return;
     inCurrentChanged_ = true;
-    moveDatasetTo(current.row());
+    // Moving may store the row being edited: a failure is reported, never thrown into the view.
+    runCommand([&] { moveDatasetTo(current.row()); });
     inCurrentChanged_ = false;
 }
 
@@ -273,6 +276,11 @@ void DatasetGrid::commitEdit() {
 }
 
 void DatasetGrid::keyPressEvent(QKeyEvent* event) {
+    // The editing keys are window commands: a failure is reported, never thrown into the view.
+    runCommand([&] { editingKeyPress(event); });
+}
+
+void DatasetGrid::editingKeyPress(QKeyEvent* event) {
     if (editable_ && table_ && table_->isOpen() && state() != QAbstractItemView::EditingState) {
         const auto mods = event->modifiers() & ~Qt::KeypadModifier;
         if (event->key() == Qt::Key_Insert && mods == Qt::NoModifier) {

@@ -88,6 +88,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The editing keys (Insert, Ctrl+Delete, Escape, Down on the last row), else the view's.
+    void editingKeyPress(QKeyEvent* event);
     void applyColumns();
     void syncFromDataset();
     void moveDatasetTo(int row);

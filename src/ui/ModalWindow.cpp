@@ -1,5 +1,7 @@
 #include "ui/ModalWindow.h"
 
+#include "ui/GuardedCommand.h"
+
 #include <QKeyEvent>
 
 namespace polcaro::ui {
@@ -22,8 +24,11 @@ void ModalWindow::closeWindow() {
 }
 
 void ModalWindow::reject() {
-    // The close box arrives here through QDialog::closeEvent.
-    if (canClose()) QDialog::reject();
+    // The close box arrives here through QDialog::closeEvent, inside Qt's event code: the
+    // window's own check (which may store a pending row) runs guarded.
+    runCommand([this] {
+        if (canClose()) QDialog::reject();
+    });
 }
 
 void ModalWindow::keyPressEvent(QKeyEvent* event) {

@@ -81,11 +81,13 @@ QString QtDialogs::openFileName(const QString& caption, const QStringList& filte
 }
 
 QString QtDialogs::saveFileName(const QString& caption, const QStringList& filters,
-                                const QString& directory) {
+                                const QString& directory, QString* selectedFilter) {
     NormalCursorWhileAsking cursor;
     QString selected = filters.value(0);
-    return QFileDialog::getSaveFileName(parentWidget(), caption, directory, filters.join(u";;"),
-                                        &selected);
+    const QString path = QFileDialog::getSaveFileName(parentWidget(), caption, directory,
+                                                      filters.join(u";;"), &selected);
+    if (selectedFilter) *selectedFilter = path.isEmpty() ? QString() : selected;
+    return path;
 }
 
 void QtDialogs::beginWait() {

@@ -29,7 +29,7 @@ public:
     QString openFileName(const QString& caption, const QStringList& filters,
                          const QString& directory = {}) override;
     QString saveFileName(const QString& caption, const QStringList& filters,
-                         const QString& directory = {}) override;
+                         const QString& directory = {}, QString* selectedFilter = nullptr) override;
     // Application override cursor; every beginWait pushes the wait cursor, every endWait pops
     // one, so nested guards restore the cursor only when the outermost ends.
     void beginWait() override;

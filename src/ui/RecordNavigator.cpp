@@ -1,6 +1,7 @@
 #include "ui/RecordNavigator.h"
 
 #include "database/TableDataset.h"
+#include "ui/GuardedCommand.h"
 #include "ui/Hints.h"
 
 #include <QHBoxLayout>
@@ -52,7 +53,7 @@ RecordNavigator::RecordNavigator(db::Dataset& dataset, Buttons shown, QWidget* p
         button->setFixedSize(28, 25);
         // Taking the focus on a click makes an open grid cell editor hand over its text.
         button->setFocusPolicy(Qt::StrongFocus);
-        connect(button, &QToolButton::clicked, this, [this, b] { click(b); });
+        onCommand(button, &QToolButton::clicked, this, [this, b] { click(b); });
         layout->addWidget(button);
         buttons_[size_t(b)] = button;
     }

@@ -27,6 +27,31 @@ QImage twoColourImage(int width, int height, QImage::Format format = QImage::For
     return image;
 }
 
+// The signature and an IHDR chunk promising a 32767 x 32767 picture, a wrong checksum and an
+// image data chunk of garbage: what a corrupted or hostile PNG looks like.
+QByteArray malformedPng() {
+    QByteArray b("\x89PNG\r\n\x1a\n", 8);
+    b += QByteArray("\x00\x00\x00\x0dIHDR\x00\x00\x7f\xff\x00\x00\x7f\xff\x08\x06\x00\x00\x00", 25);
+    b += QByteArray("\xde\xad\xbe\xef", 4);
+    b += QByteArray("\x00\x00\x01\x00IDAT", 8) + QByteArray(256, '\x5a');
+    return b;
+}
+
+// A BMP file header and info header for a 24-bit picture of the given size, without pixels.
+QByteArray hugeBmpHeader(qint32 width, qint32 height) {
+    QByteArray b(54, '\0');
+    b[0] = 'B';
+    b[1] = 'M';
+    qToLittleEndian<quint32>(54 + 16, b.data() + 2);  // file size as written
+    qToLittleEndian<quint32>(54, b.data() + 10);      // pixel offset
+    qToLittleEndian<quint32>(40, b.data() + 14);      // info header size
+    qToLittleEndian<qint32>(width, b.data() + 18);
+    qToLittleEndian<qint32>(height, b.data() + 22);
+    qToLittleEndian<quint16>(1, b.data() + 26);   // planes
+    qToLittleEndian<quint16>(24, b.data() + 28);  // bits per pixel
+    return b + QByteArray(16, '\x7f');
+}
+
 bool near(QColor a, QColor b) {
     return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 &&
            qAbs(a.blue() - b.blue()) < 40;
@@ -41,7 +66,6 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("format");
         QTest::newRow("jpeg") << QByteArray("jpeg");
         QTest::newRow("bmp") << QByteArray("bmp");
-        QTest::newRow("png") << QByteArray("png");
     }
     void decodesByContent() {
         QFETCH(QByteArray, format);
@@ -61,6 +85,13 @@ private Q_SLOTS:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("text") << QByteArray("not a picture at all");
         QTest::newRow("cut JPEG") << encoded(twoColourImage(64, 48), "jpeg").left(12);
+        // Formats the program neither stores nor loads never reach a decoder.
+        QTest::newRow("PNG") << encoded(twoColourImage(64, 48), "png");
+        QTest::newRow("malformed PNG") << malformedPng();
+        QTest::newRow("GIF") << QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;");
+        // A BMP whose header promises far more pixels than it holds: refused by the
+        // allocation limit instead of being allocated.
+        QTest::newRow("BMP of 60000 x 60000") << hugeBmpHeader(60000, 60000);
     }
     void undecodableBytesGiveNullImage() {
         QFETCH(QByteArray, bytes);

@@ -61,6 +61,41 @@ private Q_SLOTS:
         QCOMPARE(Settings::load(dir.path()).ftpHost, QStringLiteral("ftp.example"));
     }
 
+    // A secret is the text as written, whatever characters it holds, and a file holding one
+    // must be its owner's alone whatever the value's shape.
+    void secretsAreRawText_data() {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("comma") << QByteArray("table_password=abc,defg") << "abc,defg";
+        QTest::newRow("comma and blank") << QByteArray("table_password=abc, defg") << "abc, defg";
+        QTest::newRow("semicolon") << QByteArray("table_password=ab;cd") << "ab;cd";
+        QTest::newRow("quotes") << QByteArray("table_password=\"x y\"") << "\"x y\"";
+        QTest::newRow("backslash") << QByteArray("table_password=a\\nb") << "a\\nb";
+        QTest::newRow("equals sign") << QByteArray("table_password = a=b ") << "a=b";
+    }
+    void secretsAreRawText() {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("polcaro.ini");
+        write(path, "; comment\n[localstore]\n" + line + "\n[updater]\nftp_host=h\n",
+              QFile::ReadOwner | QFile::WriteOwner);
+        const Settings s = Settings::load(dir.path());
+        QCOMPARE(s.localStoreTablePassword, expected);
+        QCOMPARE(s.ftpHost, QStringLiteral("h"));
+        write(path, "[localstore]\n" + line + "\n",
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QVERIFY_THROWS_EXCEPTION(SettingsError, Settings::load(dir.path()));
+    }
+
+    // A file saved with a byte order mark keeps its first group.
+    void byteOrderMarkIsSkipped() {
+        QTemporaryDir dir;
+        write(dir.filePath("polcaro.ini"), "\xEF\xBB\xBF[localstore]\ntable_password=abc\n",
+              QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(Settings::load(dir.path()).localStoreTablePassword, QStringLiteral("abc"));
+    }
+
     void wrongNumberIsReported() {
         QTemporaryDir dir;
         write(dir.filePath("polcaro.ini"), "[database]\nlock_wait_seconds=sok\n",

@@ -67,6 +67,24 @@ private Q_SLOTS:
         QVERIFY(refused);
     }
 
+    // The store holds the login settings and the company data: created for its owner only.
+    void newStoreIsOwnerOnly() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(LocalStore::defaultFileName());
+        {
+            LocalStore store("ls-perm", path);
+            store.connect();
+            store.ensureConfigTable("jelszo12");
+            store.disconnect();
+        }
+        const QFile::Permissions p = QFileInfo(path).permissions();
+        QVERIFY(p & QFile::ReadOwner);
+        QVERIFY(p & QFile::WriteOwner);
+        QCOMPARE(int(p & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther)),
+                 0);
+    }
+
     void missingTableIsReported() {
         QTemporaryDir dir;
         LocalStore store("ls-missing", dir.filePath("s.sqlite"));

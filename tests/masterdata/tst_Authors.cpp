@@ -203,6 +203,32 @@ private Q_SLOTS:
         QVERIFY(storedPhoto("Ady Endre").isNull());
     }
 
+    // A stored photo in a format the program neither stores nor loads (a PNG) reaches no
+    // decoder: both author windows report the picture error and show an empty box.
+    void foreignPhotoFormatIsRefused() {
+        QImage image(20, 10, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, "PNG"));
+        f.database->admin().exec("INSERT INTO Szerzo (NEV, FOTO) VALUES ('Ady Endre', ?)", {png});
+        f.dm->tbl_Szerzo.refresh();
+        const test::Said error{"Hiba történt:",
+                               "A kép nem jeleníthető meg: ismeretlen vagy hibás képformátum !"};
+        TForm9& modify = f.windows->modifyAuthor();
+        modify.show();
+        QVERIFY(modify.form().photoBox()->isEmpty());
+        QCOMPARE(f.dialogs->said(), QList<test::Said>{error});
+        modify.finish();
+        f.dialogs->clear();
+        TForm7& list = f.windows->authors();
+        list.show();
+        QVERIFY(list.photoBox()->isEmpty());
+        QCOMPARE(f.dialogs->said(), QList<test::Said>{error});
+        list.finish();
+    }
+
     // The list shows the current author's description and portrait; a null portrait clears
     // it; once the window is hidden the portrait is no longer followed.
     void listFollowsCurrentAuthor() {

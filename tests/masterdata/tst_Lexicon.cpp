@@ -73,6 +73,50 @@ private Q_SLOTS:
         QCOMPARE(w.countText(), QStringLiteral("3"));
         w.hide();
     }
+
+    // "%" and "_" are wildcards; a backslash and every other character match themselves.
+    void searchCharacters_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("backslash inside") << "k\\s" << QStringList{"back\\slash"};
+        QTest::newRow("backslash alone") << "\\" << QStringList{"back\\slash"};
+        QTest::newRow("backslash before percent") << "\\%" << QStringList{"back\\slash"};
+        QTest::newRow("percent is a wildcard") << "k%n" << QStringList{"kolofon"};
+        QTest::newRow("underscore is a wildcard") << "k_l" << QStringList{"kolofon"};
+        QTest::newRow("exclamation mark") << "ó!j" << QStringList{"felkiáltó!jel"};
+        QTest::newRow("plain text") << "ks" << QStringList{"ks"};
+    }
+    void searchCharacters() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        for (const char* headword : {"back\\slash", "ks", "kolofon", "felkiáltó!jel"})
+            f.database->admin().exec(QStringLiteral("INSERT INTO tbl_Data (CIMSZO, LEIRAS) "
+                                                    "VALUES (?, '.')"),
+                                     {QString::fromUtf8(headword)});
+        TForm67& w = f.windows->lexicon();
+        w.show();
+        w.searchFor(text);
+        QCOMPARE(headwords(), found);
+        QVERIFY(f.dialogs->said().isEmpty());
+        w.hide();
+    }
+
+    // A character the database cannot hold gets a message naming it instead of the server's
+    // collation error; the list stays as it was.
+    void searchTextOutsideLatin2() {
+        f.database->admin().exec("INSERT INTO tbl_Data (CIMSZO, LEIRAS) VALUES ('ISBN', '.')");
+        TForm67& w = f.windows->lexicon();
+        w.show();
+        f.dialogs->answerPrompt(QStringLiteral("könyv 😀"));
+        w.search();
+        QCOMPARE(f.dialogs->messages(),
+                 QStringList{"A keresendő szöveg olyan karaktert tartalmaz (😀), amelyet az "
+                             "adatbázis nem tud tárolni, így nem kereshető !"});
+        QCOMPARE(f.dialogs->said().last().caption, QStringLiteral("Figyelem:"));
+        QCOMPARE(headwords(), QStringList{"ISBN"});
+        QCOMPARE(w.countText(), QStringLiteral("1"));
+        w.hide();
+    }
 };
 
 QTEST_MAIN(LexiconTest)

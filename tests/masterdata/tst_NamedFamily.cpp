@@ -344,6 +344,50 @@ private Q_SLOTS:
         w.finish();
     }
 
+    void sameNameTwice_data() { addMembers(); }
+    // Two records of one name (two workstations added it at once): "Tárol" and "N" act on the
+    // record the modify window was opened on, and the other one keeps its values. A new name
+    // that differs from the remembered one only in trailing blanks is no change.
+    void sameNameTwice() {
+        const Member& m = member();
+        NamedListWindow& list = m.list(*f.windows);
+        NamedModifyWindow& w = m.modify(*f.windows);
+        db::TableDataset& t = list.table();
+        f.database->admin().exec(QStringLiteral("INSERT INTO %1 (NEV, %2) VALUES ('Alfa', 'első'), "
+                                                "('Alfa', 'második'), ('Béta', 'harmadik')")
+                                     .arg(QLatin1String(m.table), QLatin1String(m.otherColumn)));
+        const QString pairs =
+            QStringLiteral("CONCAT(NEV, '=', %1)").arg(QLatin1String(m.otherColumn));
+        list.show();
+        t.refresh();
+        QVERIFY(t.locate(m.otherColumn, "második"));
+        test::whileModal([&] {
+            QCOMPARE(w.form().text(m.otherColumn), QStringLiteral("második"));
+            w.form().setText(m.otherColumn, "új");
+            QVERIFY(w.store());
+        });
+        QVERIFY(list.modifyRecord());
+        QCOMPARE(f.column(m.table, pairs), (QStringList{"Alfa=első", "Alfa=új", "Béta=harmadik"}));
+
+        QVERIFY(t.locate(m.otherColumn, "új"));
+        QVERIFY(t.edit());  // as "Módosítás" leaves it
+        w.show();
+        f.dialogs->clear();
+        f.dialogs->answerPrompt(QStringLiteral("Alfa "));
+        QVERIFY(!w.rename());
+        f.dialogs->answerPrompt(QStringLiteral("Gamma"));
+        QVERIFY(w.rename());
+        QCOMPARE(f.dialogs->messages(), (QStringList{"Az új név nem tér el az eredetitől !",
+                                                     "Név módosítás megtörtént !"}));
+        QCOMPARE(f.column(m.table, pairs), (QStringList{"Alfa=első", "Béta=harmadik", "Gamma=új"}));
+        // The fields typed meanwhile go to the renamed record too.
+        w.form().setText(m.otherColumn, "utolsó");
+        QVERIFY(w.store());
+        QCOMPARE(f.column(m.table, pairs),
+                 (QStringList{"Alfa=első", "Béta=harmadik", "Gamma=utolsó"}));
+        list.finish();
+    }
+
     void deleteAndSearch_data() { addMembers(); }
     // "Törlés" names the record and asks; "Módosítás" and "Törlés" on an empty table say so;
     // the search finds the first name beginning with the text, ignoring letter case.
@@ -364,6 +408,14 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs->said().last(), (test::Said{"Keresés:", "Keresendő név:"}));
         f.dialogs->answerPrompt(QStringLiteral("x"));
         QVERIFY(!list.search());
+        QCOMPARE(t.field("NEV").asString(), QStringLiteral("abigél"));
+        // A character the database cannot hold is named, not searched for.
+        f.dialogs->clear();
+        f.dialogs->answerPrompt(QStringLiteral("Ce€"));
+        QVERIFY(!list.search());
+        QCOMPARE(f.dialogs->messages(),
+                 QStringList{"A keresendő szöveg olyan karaktert tartalmaz (€), amelyet az "
+                             "adatbázis nem tud tárolni, így nem kereshető !"});
         QCOMPARE(t.field("NEV").asString(), QStringLiteral("abigél"));
 
         f.dialogs->clear();

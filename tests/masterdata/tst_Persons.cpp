@@ -245,6 +245,21 @@ private Q_SLOTS:
                  (QList<Said>{{QString(), kCardQuestion}, {"Figyelem:", kStored}}));
     }
 
+    // Two persons of one name: the modify window stores the one it was opened on.
+    void modifyTheOpenedOfTwoNamesakes() {
+        storePerson("Alfa", "A0000000001");
+        storePerson("Alfa", "A0000000002");
+        db::TableDataset& t = f.dm->tbl_Kosz;
+        QVERIFY(t.locate("TAGS_SZAM", "A0000000002"));
+        QVERIFY(t.edit());
+        modify().show();
+        modify().form().setText("CIM", "Eger");
+        f.dialogs->answerNo();
+        QVERIFY(modify().store());
+        QCOMPARE(f.column("KOSZ", "CONCAT(TAGS_SZAM, '=', COALESCE(CIM, '-'))"),
+                 (QStringList{"A0000000001=-", "A0000000002=Eger"}));
+    }
+
     void cardQuestion_data() {
         QTest::addColumn<bool>("modifying");
         QTest::addColumn<bool>("yes");

@@ -34,7 +34,10 @@ private Q_SLOTS:
     void previewHandsOverCurrentPages();
     void windowShowsEveryPage();
     void saveWritesTheChosenFile();
+    void saveHonoursTheChosenType_data();
+    void saveHonoursTheChosenType();
     void saveCancelledWritesNothing();
+    void saveFailureIsReported_data();
     void saveFailureIsReported();
 };
 
@@ -96,16 +99,71 @@ void PreviewTest::saveCancelledWritesNothing() {
     QVERIFY(QDir(temp.path()).isEmpty());
 }
 
-void PreviewTest::saveFailureIsReported() {
+// The file type chosen in the dialog decides when no known suffix is typed.
+void PreviewTest::saveHonoursTheChosenType_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("start");
+    const QString pdf = QStringLiteral("PDF dokumentum (*.pdf)");
+    const QString png = QStringLiteral("PNG kép (*.png)");
+    const QByteArray pngStart("\x89PNG");
+    QTest::newRow("PNG chosen, no suffix") << "lista" << png << "lista-1.png" << pngStart;
+    QTest::newRow("PDF chosen, no suffix") << "lista" << pdf << "lista.pdf" << QByteArray("%PDF-");
+    QTest::newRow("PNG chosen, .pdf typed")
+        << "lista.pdf" << png << "lista.pdf" << QByteArray("%PDF-");
+    QTest::newRow("PDF chosen, .PNG typed") << "lista.PNG" << pdf << "lista-1.PNG" << pngStart;
+    QTest::newRow("PNG chosen, other suffix") << "lista.v2" << png << "lista-1.v2" << pngStart;
+}
+
+void PreviewTest::saveHonoursTheChosenType() {
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, start);
     QTemporaryDir temp;
     ScriptedDialogs dialogs;
     ReportPreviewDialog window(twoPages(), QStringLiteral("Minta lista"), dialogs);
-    const QString path = temp.path() + QStringLiteral("/nincs/mentett.pdf");
-    dialogs.answerFile(path);
+    dialogs.answerFile(temp.filePath(typed), filter);
+    QVERIFY(window.save());
+    QFile file(temp.filePath(written));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
+    QCOMPARE(file.read(start.size()), start);
+    QVERIFY(dialogs.said().isEmpty());
+}
+
+// A save that cannot be written says which file and why.
+void PreviewTest::saveFailureIsReported_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("reason");
+    const QString pdf = QStringLiteral("PDF dokumentum (*.pdf)");
+    const QString png = QStringLiteral("PNG kép (*.png)");
+    QTest::newRow("missing folder, PDF") << "nincs/mentett.pdf" << pdf << "nincs/mentett.pdf"
+                                         << "A megadott mappa nem létezik.";
+    QTest::newRow("missing folder, PNG") << "nincs/mentett" << png << "nincs/mentett.png"
+                                         << "A megadott mappa nem létezik.";
+    QTest::newRow("a folder's name") << "mappa.pdf" << pdf << "mappa.pdf"
+                                     << "A megadott név egy mappa neve.";
+}
+
+void PreviewTest::saveFailureIsReported() {
+    QFETCH(QString, typed);
+    QFETCH(QString, filter);
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    QTemporaryDir temp;
+    QVERIFY(QDir(temp.path()).mkdir(QStringLiteral("mappa.pdf")));
+    ScriptedDialogs dialogs;
+    ReportPreviewDialog window(twoPages(), QStringLiteral("Minta lista"), dialogs);
+    dialogs.answerFile(temp.filePath(typed), filter);
     QVERIFY(!window.save());
     QCOMPARE(dialogs.said().size(), 1);
     QCOMPARE(dialogs.said()[0].caption, QStringLiteral("Hiba történt:"));
-    QCOMPARE(dialogs.said()[0].text, QStringLiteral("A fájl mentése nem sikerült !\n") + path);
+    QCOMPARE(dialogs.said()[0].text, QStringLiteral("A fájl mentése nem sikerült !\n") +
+                                         temp.filePath(target) + QLatin1Char('\n') + reason);
+    QCOMPARE(dialogs.waitDepth(), 0);
 }
 
 int runPreviewTests(int argc, char** argv) {

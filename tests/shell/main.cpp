@@ -1,12 +1,13 @@
-// Runs the shell's window tests under the program's own application object.
-#include "shell/ErrorHandler.h"
+// Runs the shell's window tests under a plain application object, as the program runs: no
+// error may rely on passing through Qt's event code.
+#include <QApplication>
 
 int runLoginTests(int argc, char** argv);
 int runMainWindowTests(int argc, char** argv);
 int runAboutBoxTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
-    polcaro::shell::PolcaroApplication app(argc, argv);
+    QApplication app(argc, argv);
     int failed = 0;
     for (auto run : {runLoginTests, runMainWindowTests, runAboutBoxTests})
         failed += run(argc, argv);

@@ -5,23 +5,158 @@
 #include "TestDatabase.h"
 #include "common/DateText.h"
 #include "database/DataModule.h"
+#include "masterdata/CompanyDataWindow.h"
+#include "masterdata/MasterDataWindows.h"
 #include "shell/ErrorHandler.h"
 #include "shell/MainWindow.h"
+#include "shell/SplashWindow.h"
 #include "shell/Startup.h"
 #include "shell/VisualStyle.h"
 #include "test_config.h"
+#include "ui/GuardedCommand.h"
 
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusTipEvent>
 #include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
 #include <QtTest>
 
 using namespace polcaro;
 using namespace polcaro::shell;
 
 Q_DECLARE_METATYPE(polcaro::shell::MainCommand)
+
+namespace {
+
+// One line of the menu or the toolbar as the user sees it, and the command it runs.
+struct Item {
+    const char* line;
+    std::optional<MainCommand> command;
+};
+using C = MainCommand;
+
+// The menu: titles and hints, two blanks of indent per level, "---" for a separator line.
+const Item kMenu[] = {
+    {"Adatok karbantartása|Adatok karbantartása !", {}},
+    {"  Törzsadatok|Törzsadatok karbantartása !", {}},
+    {"    Település adatok|Település adatok karbantartása !", C::Settlements},
+    {"    ---", {}},
+    {"    Típusok|Típus adatok karbantartása !", C::Types},
+    {"    ---", {}},
+    {"    Kategóriák|Kategória adatok karbantartása !", C::Categories},
+    {"    ---", {}},
+    {"    Pénznemek|Pénznem adatok karbantartása !", C::Currencies},
+    {"    ---", {}},
+    {"    Szerzők|Szerző adatok karbantartása !", C::Authors},
+    {"    ---", {}},
+    {"    Kiadók|Kiadó adatok karbantartása !", C::Publishers},
+    {"    ---", {}},
+    {"    Nyomdák|Nyomda adatok karbantartása !", C::PrintingHouses},
+    {"    ---", {}},
+    {"    Szállítók|Szállító adatok karbantartása !", C::Suppliers},
+    {"    ---", {}},
+    {"    Személyek|kölcsönző személyek adatainak karbantartása !", C::Persons},
+    {"  ---", {}},
+    {"  Cég adatok|Kölcsönzésnél nyomtatandó cég adatok karbantartása !", C::CompanyData},
+    {"  ---", {}},
+    {"  Könyv adatok|Könyv adatok karbantartása !", C::BookList},
+    {"  ---", {}},
+    {"  Kölcsönzés adatok|Kölcsönzés adatok karbantartása !", C::LendingList},
+    {"  ---", {}},
+    {"  Selejtezés|Könyvek selejtezése !", C::Discard},
+    {"Keresés - Áttekintés - Listázás|Adatok keresése, áttekintése, listázása !", {}},
+    {"  Szerzők|Szerző adatok áttekintése !", C::AuthorBrowse},
+    {"  Kiadók|Kiadó adatok áttekintése !", C::PublisherBrowse},
+    {"  Nyomdák|Nyomda adatok áttekintése !", C::PrintingHouseBrowse},
+    {"  Szállítók|Szállító adatok áttekintése !", C::SupplierBrowse},
+    {"  Személyek|Személy adatok áttekintése !", C::PersonBrowse},
+    {"  ---", {}},
+    {"  Könyvek|Könyv adatok áttekintése !", C::BookBrowse},
+    {"  ---", {}},
+    {"  Kölcsönzések|Kölcsönzés adatok áttekintése !", C::LendingBrowse},
+    {"  ---", {}},
+    {"  Könyv A - Z|Könyv és könyvkereskedelmi kislexikon !", C::Lexicon},
+    {"Statisztika|Statisztikai adatok !", {}},
+    {"  Szerzők|Szerző adatokkal kapcsolatos statisztikai információk !", C::AuthorStatistics},
+    {"  Személyek|Személy adatokkal kapcsolatos statisztikai információk !", C::PersonStatistics},
+    {"  Könyvek|Könyv adatokkal kapcsolatos statisztikai információk !", C::BookStatistics},
+    {"  Kölcsönzések|Kölcsönzés adatokkal kapcsolatos statisztikai információk !",
+     C::LendingStatistics},
+    {"  ---", {}},
+    {"  Selejtezési napló|Elvégzett selejtezési műveletek adatai !", C::DiscardLog},
+    {"Információk|Programmal kapcsolatos információk !", {}},
+    {"  Frissítés|Program frissítése !", C::Update},
+    {"  ---", {}},
+    {"  Névjegy|Program bemutatkozása !", C::About},
+    {"Kilépés|Program használatának befejezése !", {}},
+    {"  Program vége|Program használatának befejezése !", C::Exit},
+};
+
+// The toolbar from left to right: caption (or "kép" for a picture), tooltip, status bar text;
+// "---" for a separator, "<->" for the spacer that puts the last button at the right end.
+const Item kToolBar[] = {
+    {"kép|Könyv adatok karbantartása|Könyv adatok karbantartása !", C::BookList},
+    {"---", {}},
+    {"kép|Kölcsönzés adatok karbantartása|Kölcsönzés adatok karbantartása !", C::LendingList},
+    {"---", {}},
+    {"T|Típus adatok karbantartása|Típus adatok karbantartása !", C::Types},
+    {"K|Kategória adatok karbantartása|Kategória adatok karbantartása !", C::Categories},
+    {"P|Pénznem adatok karbantartása|Pénznem adatok karbantartása !", C::Currencies},
+    {"---", {}},
+    {"Sz|Szerző adatok karbantartása|Szerző adatok karbantartása !", C::Authors},
+    {"Ka|Kiadó adatok karbantartása|Kiadó adatok karbantartása !", C::Publishers},
+    {"Ny|Nyomda adatok karbantartása|Nyomda adatok karbantartása !", C::PrintingHouses},
+    {"---", {}},
+    {"Bf|Beszerzési forrás adatok karbantartása|Beszerzési forrás (szállítók) adatok "
+     "karbantartása !",
+     C::Suppliers},
+    {"Sze|Személy adatok karbantartása|Személy (kölcsönzők) adatok karbantartása !", C::Persons},
+    {"---", {}},
+    {"---", {}},
+    {"---", {}},
+    {"---", {}},
+    {"kép|Könyv adatok áttekintése|Könyv adatok áttekintése, keresése, listázása !", C::BookBrowse},
+    {"kép|Könyv fotók áttekintése|Könyv fotók áttekintése, keresése, listázása !", C::PhotoGallery},
+    {"---", {}},
+    {"kép|Kölcsönzés adatok áttekintése|Kölcsönzés adatok áttekintése, keresése, listázása !",
+     C::LendingBrowse},
+    {"---", {}},
+    {"Sz|Szerző adatok áttekintése|Szerző adatok áttekintése, keresése, listázása !",
+     C::AuthorBrowse},
+    {"Ka|Kiadó adatok áttekintése|Kiadó adatok áttekintése, keresése, listázása !",
+     C::PublisherBrowse},
+    {"Sze|Személy adatok áttekintése|Személy (kölcsönzők) adatok áttekintése, keresése, "
+     "listázása !",
+     C::PersonBrowse},
+    {"---", {}},
+    {"---", {}},
+    {"---", {}},
+    {"---", {}},
+    {"---", {}},
+    {"---", {}},
+    {"---", {}},
+    {"---", {}},
+    {"kép|Bemutatkozás|Információk a programról !", C::About},
+    {"<->", {}},
+    {"kép|Befejezés|Program használatának befejezése !", C::Exit},
+};
+
+// Dialogs that also note what held at the moment a message was shown.
+class NotingDialogs : public test::ScriptedDialogs {
+public:
+    std::function<void()> onMessage;
+    void message(const QString& caption, const QString& text) override {
+        if (onMessage) onMessage();
+        ScriptedDialogs::message(caption, text);
+    }
+};
+
+}  // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -251,12 +386,12 @@ private Q_SLOTS:
     }
 
     // An error raised by a button inside a window that a command opened is shown with its own
-    // text by the application's handler; the window stays open and the command goes on.
+    // text by the installed handler; the window stays open and the command goes on.
     void errorInsideAnOpenedWindow() {
         QDialog window;
         auto* button = new QPushButton(QStringLiteral("Tárol"), &window);
-        connect(button, &QPushButton::clicked, &window,
-                [] { throw std::runtime_error("Hibás adat a gombban"); });
+        ui::onCommand(button, &QPushButton::clicked, &window,
+                      [] { throw std::runtime_error("Hibás adat a gombban"); });
         bool stillOpenAfterError = false;
         bool commandWentOn = false;
         form_->setCommand(MainCommand::Lexicon, [&] {
@@ -335,6 +470,152 @@ private Q_SLOTS:
         openWorkingData(*dm_);
         QCOMPARE(borrowerSends, 1);
         QCOMPARE(borrowers, QStringList{"Kiss Anna - K-1"});
+    }
+
+    // The menu as the user reads it: order, separator lines, texts and hints, and the command
+    // behind every item.
+    void menuItems() {
+        QStringList lines;
+        QList<QAction*> shown;
+        std::function<void(const QList<QAction*>&, int)> walk = [&](const QList<QAction*>& items,
+                                                                    int depth) {
+            for (QAction* a : items) {
+                const QString indent(2 * depth, QLatin1Char(' '));
+                shown << a;
+                if (a->isSeparator()) {
+                    lines << indent + QStringLiteral("---");
+                    continue;
+                }
+                lines << indent + a->text() + QLatin1Char('|') + a->statusTip();
+                if (QMenu* sub = a->menu()) walk(sub->actions(), depth + 1);
+            }
+        };
+        walk(form_->menuBar()->actions(), 0);
+        QStringList expected;
+        for (const Item& item : kMenu) expected << QString::fromUtf8(item.line);
+        QCOMPARE(lines, expected);
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            if (const auto command = kMenu[i].command)
+                QVERIFY2(form_->commandActions(*command).contains(shown[i]), kMenu[i].line);
+        }
+    }
+
+    // The toolbar from left to right: separators, captions or pictures, tooltips, status bar
+    // texts, 25 x 25 buttons (captions in bold), the command behind every button.
+    void toolBarButtons() {
+        QStringList lines;
+        const QList<QAction*> actions = form_->toolBar()->actions();
+        for (QAction* a : actions) {
+            if (a->isSeparator()) {
+                lines << QStringLiteral("---");
+            } else if (qobject_cast<QWidgetAction*>(a)) {
+                lines << QStringLiteral("<->");
+            } else {
+                lines << (a->icon().isNull() ? a->text() : QStringLiteral("kép")) +
+                             QLatin1Char('|') + a->toolTip() + QLatin1Char('|') + a->statusTip();
+            }
+        }
+        QStringList expected;
+        for (const Item& item : kToolBar) expected << QString::fromUtf8(item.line);
+        QCOMPARE(lines, expected);
+        for (qsizetype i = 0; i < actions.size(); ++i) {
+            const auto command = kToolBar[i].command;
+            if (!command) continue;
+            QVERIFY2(form_->commandActions(*command).contains(actions[i]), kToolBar[i].line);
+            auto* button =
+                qobject_cast<QToolButton*>(form_->toolBar()->widgetForAction(actions[i]));
+            QVERIFY(button);
+            QCOMPARE(button->size(), QSize(25, 25));
+            QCOMPARE(button->font().bold(), actions[i]->icon().isNull());
+        }
+    }
+
+    // The start-up after the login: an error while opening the data is shown after the splash
+    // has gone and the normal cursor is back, and nothing after it runs; without an error the
+    // splash goes too.
+    void startupAfterLogin_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("error while opening the data") << true;
+        QTest::newRow("data opened") << false;
+    }
+    void startupAfterLogin() {
+        QFETCH(bool, fails);
+        dm_->closeConfig();
+        dm_->closeTables();
+        NotingDialogs dialogs;
+        ErrorHandler errors(dialogs);
+        Settings settings;
+        // A table password other than the one `Config` was made with: opening it fails.
+        settings.localStoreTablePassword =
+            fails ? QStringLiteral("masik-jelszo") : QStringLiteral("tesztjel");
+        db::TDataModule1 dm(dialogs, settings, folder_.path());
+        dm.UniConnection2.setSettings(db_->settings());
+        dm.UniConnection2.connect();
+        int listsSent = 0;
+        connect(&dm, &db::TDataModule1::bookListFilled, this, [&] { ++listsSent; });
+        auto splash = std::make_unique<TForm65>();
+        splash->showNow();
+        bool splashGoneAtMessage = false;
+        int waitAtMessage = -1;
+        dialogs.onMessage = [&] {
+            splashGoneAtMessage = !splash;
+            waitAtMessage = dialogs.waitDepth();
+        };
+        int waitWhileOpening = 0;
+        const bool opened = openDataAfterLogin(dialogs, errors, splash, [&] {
+            waitWhileOpening = dialogs.waitDepth();
+            openWorkingData(dm);
+        });
+        QCOMPARE(opened, !fails);
+        QVERIFY(!splash);
+        QCOMPARE(waitWhileOpening, 1);
+        QCOMPARE(dialogs.waitDepth(), 0);
+        if (fails) {
+            QCOMPARE(dialogs.said(),
+                     (QList<test::Said>{{"Hiba történt:", "Hibás a(z) Config tábla jelszava !"}}));
+            QVERIFY(splashGoneAtMessage);
+            QCOMPARE(waitAtMessage, 0);
+            QCOMPARE(listsSent, 0);
+            QVERIFY(!dm.tbl_Tip.isOpen());
+        } else {
+            QVERIFY(dialogs.said().isEmpty());
+            QCOMPARE(listsSent, 12);
+            QVERIFY(dm.tbl_Tip.isOpen());
+        }
+    }
+
+    // A button of a real window whose command fails (here: the local store closed under the
+    // company data window) has its error shown through the dialogs; the window stays open
+    // and its next command works. The application object is a plain QApplication: nothing
+    // relies on an error passing through Qt's event code.
+    void errorInAWindowsButton() {
+        masterdata::MasterDataWindows windows(*dm_, *dialogs_, form_.get());
+        form_->setCommand(MainCommand::CompanyData, [&] { windows.showCompanyData(); });
+        masterdata::TForm66& w = windows.companyData();
+        QPushButton* store = nullptr;
+        for (QPushButton* b : w.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Tárol")) store = b;
+        QVERIFY(store);
+        bool openAfterError = false;
+        QList<test::Said> afterError;
+        QTimer::singleShot(0, &w, [&] {
+            w.field(QStringLiteral("CEG_NEV"))->setText(QStringLiteral("Könyvtár"));
+            dm_->closeConfig();
+            QTest::mouseClick(store, Qt::LeftButton);
+            openAfterError = w.isVisible();
+            afterError = dialogs_->said();
+            dm_->openConfig();
+            QTest::mouseClick(store, Qt::LeftButton);
+            w.finish();
+        });
+        menuAction(MainCommand::CompanyData)->trigger();
+        QVERIFY(openAfterError);
+        QCOMPARE(afterError,
+                 (QList<test::Said>{{"Hiba történt:", "A(z) Config tábla nincs megnyitva !"}}));
+        QCOMPARE(dialogs_->said().last(),
+                 (test::Said{"Figyelem:", "Adatok tárolása megtörtént !"}));
+        QCOMPARE(dm_->tbl_Config.readValue(QStringLiteral("CEG_NEV")),
+                 std::optional<QString>(QStringLiteral("Könyvtár")));
     }
 
     // The style sheet is applied when it is there; without it the default look stays.

@@ -51,12 +51,21 @@ QString ScriptedDialogs::openFileName(const QString& caption, const QStringList&
         unexpected(QStringLiteral("file dialog \"%1\"").arg(caption));
         return {};
     }
+    filters_.dequeue();
     return files_.dequeue();
 }
 
 QString ScriptedDialogs::saveFileName(const QString& caption, const QStringList& filters,
-                                      const QString& directory) {
-    return openFileName(caption, filters, directory);
+                                      const QString&, QString* selectedFilter) {
+    if (files_.isEmpty()) {
+        unexpected(QStringLiteral("file dialog \"%1\"").arg(caption));
+        return {};
+    }
+    const QString filter = filters_.dequeue();
+    const QString path = files_.dequeue();
+    if (selectedFilter)
+        *selectedFilter = path.isEmpty() ? QString() : filter.isEmpty() ? filters.value(0) : filter;
+    return path;
 }
 
 }  // namespace polcaro::test

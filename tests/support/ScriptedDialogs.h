@@ -27,7 +27,12 @@ public:
         for (int i = 0; i < times; ++i) answers_.enqueue(false);
     }
     void answerPrompt(std::optional<QString> text) { prompts_.enqueue(std::move(text)); }
-    void answerFile(const QString& path) { files_.enqueue(path); }
+    // A file choice; for a save, `filter` is the filter the user chose (empty: the first one,
+    // as the dialog preselects it).
+    void answerFile(const QString& path, const QString& filter = {}) {
+        files_.enqueue(path);
+        filters_.enqueue(filter);
+    }
 
     // Everything shown so far: messages and questions alike, in order.
     const QList<Said>& said() const { return said_; }
@@ -49,7 +54,7 @@ public:
     QString openFileName(const QString& caption, const QStringList& filters,
                          const QString& directory) override;
     QString saveFileName(const QString& caption, const QStringList& filters,
-                         const QString& directory) override;
+                         const QString& directory, QString* selectedFilter) override;
     void beginWait() override { ++waitDepth_; }
     void endWait() override { --waitDepth_; }
 
@@ -62,6 +67,7 @@ private:
     QQueue<bool> answers_;
     QQueue<std::optional<QString>> prompts_;
     QQueue<QString> files_;
+    QQueue<QString> filters_;
     int waitDepth_ = 0;
 };
 
