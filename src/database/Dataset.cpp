@@ -431,6 +431,7 @@ void Dataset::setBlobBuffer(const QString&, const QByteArray&) {
 }
 
 void Dataset::setColumnTitle(const QString& column, const QString& title) {
+    if (titles_.value(column) == title) return;
     titles_.insert(column, title);
     const int i = fieldIndex(column);
     if (i >= 0) Q_EMIT headerDataChanged(Qt::Horizontal, i, i);
