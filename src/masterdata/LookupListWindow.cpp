@@ -9,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace polcaro::masterdata {
@@ -55,6 +56,7 @@ LookupListWindow::LookupListWindow(LookupList list, db::TDataModule1& dataModule
 
 void LookupListWindow::showEvent(QShowEvent* event) {
     ui::ModalWindow::showEvent(event);
+    if (!event->spontaneous() && list_.columns.size() > 1) ui::fitWindowToGrid(*this, *grid_);
     if (count_) count_->setCount(table_.recordCount());
     grid_->setFocus(Qt::OtherFocusReason);
 }

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace polcaro::masterdata {
@@ -83,6 +84,7 @@ NamedListWindow::NamedListWindow(const NamedEntity& entity, db::TDataModule1& da
 
 void NamedListWindow::showEvent(QShowEvent* event) {
     ui::ModalWindow::showEvent(event);
+    if (!event->spontaneous()) ui::fitWindowToGrid(*this, *grid_);
     count_->setCount(table_.recordCount());
     if (memo_) showMemo();
     grid_->setFocus(Qt::OtherFocusReason);
