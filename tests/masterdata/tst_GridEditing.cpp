@@ -28,7 +28,6 @@ namespace {
 
 // The open cell editor of the grid, or nullptr.
 QWidget* editorOf(const ui::DatasetGrid& grid) {
-    if (grid.state() != QAbstractItemView::EditingState) return nullptr;
     return grid.indexWidget(grid.currentIndex());
 }
 
@@ -56,6 +55,15 @@ QList<int> highlightedRows(const ui::DatasetGrid& grid) {
 bool rowShown(const ui::DatasetGrid& grid, int row, int column) {
     const QRect cell = grid.visualRect(grid.model()->index(row, column));
     return !cell.isEmpty() && grid.viewport()->rect().contains(cell);
+}
+
+// Types `text` into `widget` key by key, letters beyond ASCII included (QTest::keyClicks takes
+// ASCII only).
+void type(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        const auto key = c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
+    }
 }
 
 void click(Nav& navigator, Nav::Button which) {
@@ -140,7 +148,7 @@ private Q_SLOTS:
         QCOMPARE(grid.currentIndex().column(), col);
         QTRY_COMPARE(QApplication::focusWidget(), editor);
 
-        QTest::keyClicks(editor, QStringLiteral("új típus"));
+        type(editor, QStringLiteral("új típus"));
         QCOMPARE(QApplication::focusWidget(), editor);
         if (how == QLatin1String("navigator")) test::screenshot(w, "lookup-list-after-insert");
         click(w.navigator(), Nav::Post);
@@ -223,10 +231,13 @@ private Q_SLOTS:
             auto* line = qobject_cast<QLineEdit*>(editor);
             QVERIFY(line);
             QVERIFY(line->text().endsWith(QLatin1Char('z')));
-            // The key replaced the text: type it back.
-            QTest::keyClick(editor, Qt::Key_Backspace);
+            // Take the key back: the whole text typed over with what the cell held.
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
             if (column == QLatin1String("TELEP"))
                 QTest::keyClicks(editor, QStringLiteral("Budapest"));
+            else
+                QTest::keyClick(editor, Qt::Key_Backspace);
+            QVERIFY(line->isModified());
         }
         QTest::keyClick(editor, Qt::Key_Return);
         QTRY_VERIFY(!editorOf(grid));
@@ -300,7 +311,7 @@ private Q_SLOTS:
         types.show();
         QVERIFY(QTest::qWaitForWindowActive(&types));
         click(types.navigator(), Nav::Insert);
-        QTest::keyClicks(editorOf(types.grid()), QStringLiteral("5 €-s"));
+        type(editorOf(types.grid()), QStringLiteral("5 €-s"));
         click(types.navigator(), Nav::Post);
         QCOMPARE(f.dialogs->said(),
                  (QList<test::Said>{{QStringLiteral("Hiba történt:"), text.arg("Típus")}}));
@@ -351,17 +362,19 @@ private Q_SLOTS:
         }
         w.finish();
 
-        // Narrow contents keep the columns' own widths; the whole fits the screen.
+        // A web address longer than its column's own width widens it; narrow contents keep the
+        // columns' own widths; the whole fits the screen.
         TForm10& publishers = f.windows->publishers();
         MasterDataFixture::store(f.dm->tbl_Kiado, {"NEV", "WEB"},
-                                 {"Móra", "https://www.mora-konyvkiado.example.hu/konyveink"});
+                                 {"Móra", "https://www.mora.example.hu/konyvek"});
         publishers.show();
         QVERIFY(QTest::qWaitForWindowExposed(&publishers));
         QVERIFY(publishers.width() <= screen.width());
         const int web = f.dm->tbl_Kiado.columnOf("WEB");
-        QVERIFY(publishers.grid().columnWidth(web) >
-                metrics.horizontalAdvance(
-                    QStringLiteral("https://www.mora-konyvkiado.example.hu/konyveink")));
+        const int address =
+            metrics.horizontalAdvance(QStringLiteral("https://www.mora.example.hu/konyvek"));
+        QVERIFY(address > 200);  // wider than the column's own width
+        QVERIFY(publishers.grid().columnWidth(web) > address);
         QVERIFY(publishers.grid().columnWidth(f.dm->tbl_Kiado.columnOf("FAX")) >= 110);
         if (publishers.grid().fullWidth() <= screen.width() - 40)
             QCOMPARE(publishers.grid().horizontalScrollBar()->maximum(), 0);
