@@ -473,6 +473,7 @@ QVariant Dataset::storedValue(const QString& name) const {
 }
 
 void Dataset::setColumnTitle(const QString& column, const QString& title) {
+    if (titles_.value(column) == title) return;
     titles_.insert(column, title);
     const int i = fieldIndex(column);
     if (i >= 0) Q_EMIT headerDataChanged(Qt::Horizontal, i, i);

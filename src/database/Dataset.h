@@ -138,7 +138,9 @@ public:
     virtual QByteArray blob(const QString& name) const;
     bool isBlobField(const QString& name) const;
 
-    // Column titles for grids (the column name when none is set).
+    // The name the user knows a column by (a grid's title, an entry field's label), used for
+    // the model's header and in messages about a column's value; the column name when none
+    // is set. Whoever lets the user write a column sets it before writing.
     void setColumnTitle(const QString& column, const QString& title);
     // The title set for a column, else the column name: how messages name a field.
     QString columnTitle(const QString& column) const;

@@ -173,6 +173,8 @@ bool EntryForm::fillFrom(db::TableDataset& table) {
 void EntryForm::writeTo(db::TableDataset& table, bool newRow) const {
     for (size_t i = 0; i < fields_.size(); ++i) {
         const EntryField& f = fields_[i];
+        // A message about a value names the field by its label in this window.
+        table.setColumnTitle(f.column, f.label);
         switch (f.kind) {
             case FieldKind::Line:
             case FieldKind::Memo:

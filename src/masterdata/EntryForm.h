@@ -83,6 +83,8 @@ public:
     // and memos as typed; a masked field trimmed and only when something was typed, so an empty
     // one leaves the column as it is (null in a new row, the stored value in a changed one);
     // the picture box's bytes for a new row, or when the box was changed (empty stores null).
+    // The columns' titles become the fields' labels, so a message about a value names the
+    // field as this window shows it.
     void writeTo(db::TableDataset& table, bool newRow) const;
 
 private:

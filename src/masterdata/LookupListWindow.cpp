@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace polcaro::masterdata {
@@ -56,6 +57,7 @@ LookupListWindow::LookupListWindow(LookupList list, db::TDataModule1& dataModule
 
 void LookupListWindow::showEvent(QShowEvent* event) {
     ui::ModalWindow::showEvent(event);
+    if (!event->spontaneous() && list_.columns.size() > 1) ui::fitWindowToGrid(*this, *grid_);
     ui::runCommand([this] {
         if (count_) count_->setCount(table_.recordCount());
     });

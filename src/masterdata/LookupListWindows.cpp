@@ -65,6 +65,8 @@ void TForm5::finish() {
     // The edit check comes first: reordering re-reads the table, which would store the
     // changed row without the user's word.
     if (!canClose()) return;
+    // A new row left unstored goes with the window; reordering would store it.
+    grid().cancelPendingInsert();
     table().setIndexFieldNames(QStringLiteral("IRSZ"));
     closeWindow();
 }

@@ -44,6 +44,8 @@ struct NamedEntity {
     std::vector<EntryField> fields;
 
     // The list window: its grid, and optionally a read-only memo and a photo under the grid.
+    // The columns' widths are their least; on showing they widen to their contents and the
+    // window to its columns, within the screen. listSize is the starting size (and height).
     std::vector<ui::GridColumn> gridColumns;
     QString listMemoColumn;
     QString listPhotoColumn;

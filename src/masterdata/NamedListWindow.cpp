@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace polcaro::masterdata {
@@ -84,6 +85,7 @@ NamedListWindow::NamedListWindow(const NamedEntity& entity, db::TDataModule1& da
 
 void NamedListWindow::showEvent(QShowEvent* event) {
     ui::ModalWindow::showEvent(event);
+    if (!event->spontaneous()) ui::fitWindowToGrid(*this, *grid_);
     // Showing reads the data inside Qt's event code: a failure is reported, never thrown.
     ui::runCommand([this] {
         count_->setCount(table_.recordCount());

@@ -62,7 +62,9 @@ TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::WindowMinimizeButtonHint),
-      facts_([] { return readSystemFacts(QLocale::system()); }),
+      // The numbers are Hungarian ("2095,83 MHz", "24 682 072 KB") whatever locale the
+      // process runs under.
+      facts_([] { return readSystemFacts(QLocale(QLocale::Hungarian, QLocale::Hungary)); }),
       viewerLookup_(&systemInformationViewer) {
     setObjectName(QStringLiteral("TAboutBox"));
     setWindowTitle(QStringLiteral(" Névjegy:"));

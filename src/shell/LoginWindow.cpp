@@ -112,7 +112,15 @@ void TForm125::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         centreOnScreen(this);
         errors_.run([this] { prepare(); });
-        server_->setFocus();
+        // The focus starts in the first empty box: the password when the rest is remembered.
+        QLineEdit* first = server_;
+        for (QLineEdit* box : {server_, port_, database_, user_, password_}) {
+            if (box->text().isEmpty()) {
+                first = box;
+                break;
+            }
+        }
+        first->setFocus();
     }
 }
 

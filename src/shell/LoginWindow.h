@@ -29,7 +29,8 @@ public:
              QWidget* parent = nullptr);
 
     // Showing the window: empties the boxes, ticks the check box and fills server, port,
-    // database and user name from `Config`. Runs on every showing.
+    // database and user name from `Config`. Runs on every showing, which then puts the focus
+    // in the first empty box (the password box when the rest was remembered).
     void prepare();
     // The login command. Answers true when everything went through and the window may close;
     // false when it stopped with its message and the window stays open. Throws for a port

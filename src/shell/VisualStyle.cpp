@@ -1,5 +1,7 @@
 #include "shell/VisualStyle.h"
 
+#include "ui/UiResources.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@ QString visualStylePath() {
 
 bool applyVisualStyle(QApplication& app, const QString& styleSheetPath) {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) app.setStyle(fusion);
+    ui::registerUiResources();
     QFile file(styleSheetPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return false;
     app.setStyleSheet(QString::fromUtf8(file.readAll()));

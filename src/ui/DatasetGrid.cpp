@@ -5,12 +5,20 @@
 #include "common/Dialogs.h"
 #include "database/TableDataset.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
+#include <QMetaProperty>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace polcaro::ui {
 
@@ -85,10 +93,11 @@ private:
 
 namespace {
 
-// The cell editor takes no more characters than the column holds.
-class WidthLimitedDelegate : public QStyledItemDelegate {
+// The cell editor takes no more characters than the column holds, and hands back only a value
+// that differs from the one it was opened on.
+class GridCellDelegate : public QStyledItemDelegate {
 public:
-    WidthLimitedDelegate(DatasetGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    GridCellDelegate(DatasetGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override {
@@ -102,6 +111,24 @@ public:
         return editor;
     }
 
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        // Writing back what the editor was opened on would put the row into edit state (and
+        // lock it) and turn a null into an empty text.
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && !line->isModified()) return;
+        const QByteArray property = editor->metaObject()->userProperty().name();
+        const QVariant typed = editor->property(property.constData());
+        const QVariant current = index.data(Qt::EditRole);
+        if (current.isNull() ? typed.toString().isEmpty() : typed == current) return;
+        // A message about the value (a character the database cannot hold) names the column
+        // by the title the user sees over it.
+        if (db::Dataset* ds = grid_->dataset()) {
+            const QString title = model->headerData(index.column(), Qt::Horizontal).toString();
+            if (!title.isEmpty()) ds->setColumnTitle(ds->columnName(index.column()), title);
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
 private:
     DatasetGrid* grid_;
 };
@@ -110,7 +137,7 @@ private:
 
 DatasetGrid::DatasetGrid(QWidget* parent)
     : QTableView(parent), presentation_(new GridPresentation(this)) {
-    setItemDelegate(new WidthLimitedDelegate(this));
+    setItemDelegate(new GridCellDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setAlternatingRowColors(false);
     verticalHeader()->setDefaultSectionSize(22);
@@ -154,6 +181,7 @@ void DatasetGrid::setDataset(db::Dataset& dataset, std::vector<GridColumn> colum
     connect(&dataset, &db::Dataset::afterScroll, this, follow);
     connect(&dataset, &db::Dataset::dataChange, this, follow);
     connect(&dataset, &db::Dataset::stateChanged, this, follow);
+    connect(&dataset, &db::Dataset::stateChanged, this, &DatasetGrid::followState);
     // After the view has handled a reset (open, refresh), the layout and the current row.
     connect(presentation_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
@@ -217,10 +245,93 @@ void DatasetGrid::syncFromDataset() {
     int column = current.isValid() ? current.column() : -1;
     if (column < 0 || isColumnHidden(column))
         column = columns_.empty() ? 0 : qMax(0, dataset_->columnOf(columns_.front().name));
+    // The dataset moved without the grid (a program step, a store that placed the row): an
+    // open editor belongs to the row left behind and must not write into it.
+    discardEditor();
     syncing_ = true;
     setCurrentIndex(presentation_->index(row, column));
     syncing_ = false;
     scrollTo(currentIndex());
+}
+
+void DatasetGrid::followState() {
+    if (!table_) return;
+    switch (table_->state()) {
+        case db::DatasetState::Browse:
+            // Stored or cancelled elsewhere (the navigator commits the editor before it acts).
+            discardEditor();
+            break;
+        case db::DatasetState::Insert:
+            if (editable_ && isVisible()) editNewRow();
+            break;
+        default:
+            break;
+    }
+}
+
+void DatasetGrid::editNewRow() {
+    const int row = table_->currentRow();
+    if (row < 0 || row >= presentation_->rowCount() || columns_.empty()) return;
+    int column = -1;
+    const QHeaderView* header = horizontalHeader();
+    for (int v = 0; v < header->count() && column < 0; ++v)
+        if (!isColumnHidden(header->logicalIndex(v))) column = header->logicalIndex(v);
+    if (column < 0) return;
+    discardEditor();
+    const QModelIndex index = presentation_->index(row, column);
+    syncing_ = true;
+    setCurrentIndex(index);
+    syncing_ = false;
+    scrollTo(index);
+    setFocus(Qt::OtherFocusReason);
+    edit(index);
+}
+
+void DatasetGrid::discardEditor() {
+    if (state() != QAbstractItemView::EditingState) return;
+    if (QWidget* editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void DatasetGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    QTableView::closeEditor(editor, hint);
+    // Escape in the cell editor cancels the row's edit, as Escape on the grid does.
+    if (hint == QAbstractItemDelegate::RevertModelCache && editable_ && table_ &&
+        table_->isEditing())
+        table_->cancel();
+}
+
+void DatasetGrid::hideEvent(QHideEvent* event) {
+    QTableView::hideEvent(event);
+    // The window closed (not minimised): a new row begun in it does not outlive it.
+    if (!event->spontaneous()) cancelPendingInsert();
+}
+
+void DatasetGrid::cancelPendingInsert() {
+    if (!editable_ || !table_ || table_->state() != db::DatasetState::Insert) return;
+    discardEditor();
+    table_->cancel();
+}
+
+void DatasetGrid::fitColumnsToContents(int maxColumnWidth) {
+    if (!dataset_ || presentation_->columnCount() == 0) return;
+    // Rows around the shown ones are measured; the rest are not read for this.
+    horizontalHeader()->setResizeContentsPrecision(100);
+    for (const GridColumn& gc : columns_) {
+        const int logical = dataset_->columnOf(gc.name);
+        if (logical < 0) continue;
+        const int wanted = std::max(
+            {gc.width, sizeHintForColumn(logical), horizontalHeader()->sectionSizeHint(logical)});
+        setColumnWidth(logical, qMin(wanted, qMax(gc.width, maxColumnWidth)));
+    }
+}
+
+int DatasetGrid::fullWidth() const {
+    int width = 2 * frameWidth() + verticalHeader()->sizeHint().width() +
+                verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < horizontalHeader()->count(); ++c)
+        if (!isColumnHidden(c)) width += columnWidth(c);
+    return width;
 }
 
 QVector<QVariant> DatasetGrid::rowValues(int row) const {
@@ -281,8 +392,14 @@ void DatasetGrid::keyPressEvent(QKeyEvent* event) {
 }
 
 void DatasetGrid::editingKeyPress(QKeyEvent* event) {
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (editable_ && table_ && event->key() == Qt::Key_Escape && mods == Qt::NoModifier &&
+        table_->isEditing()) {
+        discardEditor();
+        table_->cancel();
+        return;
+    }
     if (editable_ && table_ && table_->isOpen() && state() != QAbstractItemView::EditingState) {
-        const auto mods = event->modifiers() & ~Qt::KeypadModifier;
         if (event->key() == Qt::Key_Insert && mods == Qt::NoModifier) {
             table_->insert();
             return;
@@ -294,10 +411,6 @@ void DatasetGrid::editingKeyPress(QKeyEvent* event) {
             }
             return;
         }
-        if (event->key() == Qt::Key_Escape && mods == Qt::NoModifier && table_->isEditing()) {
-            table_->cancel();
-            return;
-        }
         if (event->key() == Qt::Key_Down && mods == Qt::NoModifier &&
             table_->state() == db::DatasetState::Browse &&
             table_->currentRow() >= table_->rowCount() - 1) {
@@ -306,6 +419,27 @@ void DatasetGrid::editingKeyPress(QKeyEvent* event) {
         }
     }
     QTableView::keyPressEvent(event);
+}
+
+void fitWindowToGrid(QWidget& window, DatasetGrid& grid) {
+    QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect available = screen->availableGeometry();
+    // One column may take a third of the screen; a longer text is cut there.
+    grid.fitColumnsToContents(qMax(120, available.width() / 3));
+    if (window.layout()) window.layout()->activate();
+    const int around = window.width() - grid.width();  // margins and side panels
+    // Room for the window frame, which the window's own width does not include.
+    const int frame = 16;
+    const int width = qBound(window.minimumSizeHint().width(), grid.fullWidth() + around,
+                             qMax(window.minimumSizeHint().width(), available.width() - frame));
+    const QPoint centre = window.geometry().center();
+    window.resize(width, window.height());
+    QRect placed = window.geometry();
+    placed.moveCenter(centre);
+    if (placed.right() > available.right() - frame) placed.moveRight(available.right() - frame);
+    if (placed.left() < available.left()) placed.moveLeft(available.left());
+    window.move(placed.topLeft());
 }
 
 }  // namespace polcaro::ui

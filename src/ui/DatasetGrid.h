@@ -7,8 +7,13 @@
 //
 // An editable grid edits a TableDataset cell by cell, as a data-aware grid does: typing enters
 // the edit state, moving to another row stores, the cell editor takes no more characters than
-// the column holds. Keys: Insert inserts a row, Ctrl+Delete deletes the current row after the
-// grid's own question, Escape cancels the edit, Down on the last row appends a row.
+// the column holds. A cell editor left with the value it was opened on changes nothing (no edit
+// state, no lock, a null stays null). Whenever a row is inserted (the navigator, the Insert
+// key, Down on the last row) while the grid shows, the new row is scrolled into view, made
+// current, and its first column opened for typing with the keyboard focus in the editor.
+// Keys: Insert inserts a row, Ctrl+Delete deletes the current row after the grid's own
+// question, Escape (also in the cell editor) cancels the edit, Down on the last row appends a
+// row. Hiding the grid with its window drops a new row that was begun and not stored.
 
 #include <QColor>
 #include <QTableView>
@@ -74,11 +79,21 @@ public:
     // store, a search or closing the window).
     void commitEdit();
 
+    // Drops a new row begun in this (editable) grid and not stored, with its open cell editor.
+    // Runs when the grid is hidden with its window.
+    void cancelPendingInsert();
+
     // The model column of a dataset column, -1 when unknown.
     int columnOf(const QString& name) const;
     // Whether the column is shown, and its visual position (0 = leftmost).
     bool isColumnShown(const QString& name) const;
     int visualColumn(const QString& name) const;
+
+    // Sets every shown column at least as wide as its title and the texts of the rows around
+    // the shown ones (up to `maxColumnWidth` pixels), never narrower than its given width.
+    void fitColumnsToContents(int maxColumnWidth);
+    // The width that shows every shown column without a horizontal scroll bar.
+    int fullWidth() const;
 
     // The grid's own delete question.
     static QString deleteQuestion() { return QStringLiteral("Törli a rekordot ?"); }
@@ -86,10 +101,15 @@ public:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     // The editing keys (Insert, Ctrl+Delete, Escape, Down on the last row), else the view's.
     void editingKeyPress(QKeyEvent* event);
+    void followState();
+    void editNewRow();
+    void discardEditor();
     void applyColumns();
     void syncFromDataset();
     void moveDatasetTo(int row);
@@ -104,6 +124,12 @@ private:
     bool syncing_ = false;
     bool inCurrentChanged_ = false;
     int modelChanging_ = 0;  // nesting of the dataset's row changes in progress
+    int editorRow_ = -1;     // the dataset row the open cell editor belongs to
 };
+
+// Fits the grid's columns to their contents and sizes its window (on showing) so that the
+// columns show without a horizontal scroll bar, within the available width of the screen and
+// never narrower than the window's own controls need; the window stays centred where it was.
+void fitWindowToGrid(QWidget& window, DatasetGrid& grid);
 
 }  // namespace polcaro::ui

@@ -10,6 +10,12 @@ namespace polcaro {
 
 namespace {
 
+// An empty title lets the windowing system show the program's name instead; a single blank
+// shows as the empty caption that was asked for.
+QString shownCaption(const QString& caption) {
+    return caption.isEmpty() ? QStringLiteral(" ") : caption;
+}
+
 // A dialog asked while the wait cursor is on (a lock-retry question in the middle of a store)
 // shows the normal cursor, so the user sees that the program waits for an answer.
 class NormalCursorWhileAsking {
@@ -35,14 +41,14 @@ private:
 QMessageBox* QtDialogs::createMessageBox(const QString& caption, const QString& text,
                                          QWidget* parent) {
     const auto icon = caption == kCaptionError ? QMessageBox::Critical : QMessageBox::Information;
-    auto* box = new QMessageBox(icon, caption, text, QMessageBox::Ok, parent);
+    auto* box = new QMessageBox(icon, shownCaption(caption), text, QMessageBox::Ok, parent);
     box->setDefaultButton(QMessageBox::Ok);
     return box;
 }
 
 QMessageBox* QtDialogs::createQuestionBox(const QString& caption, const QString& text,
                                           QWidget* parent) {
-    auto* box = new QMessageBox(QMessageBox::Question, caption, text,
+    auto* box = new QMessageBox(QMessageBox::Question, shownCaption(caption), text,
                                 QMessageBox::Yes | QMessageBox::No, parent);
     box->setDefaultButton(QMessageBox::Yes);
     box->setEscapeButton(QMessageBox::No);
@@ -66,8 +72,8 @@ std::optional<QString> QtDialogs::prompt(const QString& caption, const QString& 
                                          const QString& initial) {
     NormalCursorWhileAsking cursor;
     bool ok = false;
-    const QString answer =
-        QInputDialog::getText(parentWidget(), caption, label, QLineEdit::Normal, initial, &ok);
+    const QString answer = QInputDialog::getText(parentWidget(), shownCaption(caption), label,
+                                                 QLineEdit::Normal, initial, &ok);
     if (!ok) return std::nullopt;
     return answer;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The Qt Widgets implementation of the Dialogs service, installed by the program at start-up.
 // Each call shows a modal Qt dialog over the active modal window (or the active window, or the
-// fallback parent given here) and returns when the user has answered it.
+// fallback parent given here) and returns when the user has answered it. An empty caption is
+// shown empty (as a single blank: an empty title would make the windowing system show the
+// program's name).
 
 #include "common/Dialogs.h"
 

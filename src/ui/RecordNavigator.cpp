@@ -51,8 +51,10 @@ RecordNavigator::RecordNavigator(db::Dataset& dataset, Buttons shown, QWidget* p
         button->setText(QString::fromUtf8(kGlyphs[b]));
         setHint(button, hint(b));
         button->setFixedSize(28, 25);
-        // Taking the focus on a click makes an open grid cell editor hand over its text.
-        button->setFocusPolicy(Qt::StrongFocus);
+        // The keyboard stays where the user types (the grid and its cell editor): a button
+        // with the focus would swallow the typing, and a typed blank would press it again.
+        // The grid hands over an open cell's text through aboutToAct() instead.
+        button->setFocusPolicy(Qt::NoFocus);
         onCommand(button, &QToolButton::clicked, this, [this, b] { click(b); });
         layout->addWidget(button);
         buttons_[size_t(b)] = button;

@@ -3,7 +3,7 @@
 // navigator does — first, prior, next, last, insert, delete, edit, post, cancel, refresh —
 // each with its hint. Buttons are enabled by the dataset's position and state. The editing
 // buttons need a TableDataset; delete asks no confirmation of its own (the dataset's handler
-// may).
+// may). The buttons never take the keyboard focus.
 
 #include <QWidget>
 

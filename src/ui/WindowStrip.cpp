@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStyle>
 
 namespace polcaro::ui {
 
@@ -54,6 +55,10 @@ void setInfoBackground(QWidget* widget) {
     QPalette p = widget->palette();
     p.setColor(QPalette::Base, infoBackground());
     widget->setPalette(p);
+    widget->setProperty(kInfoBackgroundProperty, true);
+    // A sheet already applied read the widget without the property: apply it again.
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
 }
 
 }  // namespace polcaro::ui

@@ -31,7 +31,10 @@ private:
 
 // The pale yellow of info tips, the background of the key fields and grid columns.
 QColor infoBackground();
-// Gives an edit or a grid the info-tip background.
+// Gives an edit or a grid the info-tip background: the palette's base colour, and the dynamic
+// property `infoBackground` that the visual style sheet selects
+// (`QLineEdit[infoBackground="true"]`), so the sheet's own field colour does not paint over it.
 void setInfoBackground(QWidget* widget);
+inline constexpr const char* kInfoBackgroundProperty = "infoBackground";
 
 }  // namespace polcaro::ui

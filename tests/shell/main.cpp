@@ -5,11 +5,12 @@
 int runLoginTests(int argc, char** argv);
 int runMainWindowTests(int argc, char** argv);
 int runAboutBoxTests(int argc, char** argv);
+int runVisualStyleTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int failed = 0;
-    for (auto run : {runLoginTests, runMainWindowTests, runAboutBoxTests})
+    for (auto run : {runLoginTests, runMainWindowTests, runAboutBoxTests, runVisualStyleTests})
         failed += run(argc, argv);
     return failed == 0 ? 0 : 1;
 }

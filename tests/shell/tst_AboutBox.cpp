@@ -5,6 +5,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace polcaro;
@@ -111,6 +113,26 @@ private Q_SLOTS:
         box.setViewerLookup([&] { return found; });
         box.refresh();
         QVERIFY(box.msInfoButton()->isEnabled());
+    }
+
+    // The box's own facts are written in Hungarian whatever locale the process runs under
+    // (the tests run under C, whose numbers read "2095.83" and "24,682,072").
+    void hungarianNumbersWhateverTheLocale() {
+        const QLocale before;
+        QLocale::setDefault(QLocale::c());
+        const auto restore = qScopeGuard([before] { QLocale::setDefault(before); });
+        TAboutBox box;
+        box.setViewerLookup([] { return QString(); });
+        box.refresh();
+        const QString speed = box.processorSpeedValue()->text();
+        const QString memory = box.physicalMemoryValue()->text();
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+,\\d\\d MHz$")).match(speed).hasMatch(),
+                 qPrintable(speed));
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{1,3}(\u00a0\\d{3})* KB$"))
+                     .match(memory)
+                     .hasMatch(),
+                 qPrintable(memory));
+        QVERIFY2(memory.size() > 7, qPrintable(memory));  // this computer has megabytes
     }
 
     // Every showing gathers the facts anew and shows them.

@@ -1,5 +1,6 @@
 // The login window: the checks in their order, remembering the settings (before the
 // connection is tried, never the password), a failed and a repeated login, and quitting.
+#include "Screenshot.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "database/DataModule.h"
@@ -225,6 +226,35 @@ private Q_SLOTS:
         QVERIFY(!window_->isVisible());
         QCOMPARE(window_->result(), int(QDialog::Rejected));
         QVERIFY(dialogs_->said().isEmpty());
+    }
+
+    // The focus starts in the first box left empty by the remembered settings: the password
+    // box when all four are remembered.
+    void focusStartsInFirstEmptyBox_data() {
+        QTest::addColumn<QStringList>("remembered");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("nothing") << QStringList{} << "editServer";
+        QTest::newRow("all four") << QStringList{"szerver", "3306", "konyvtar", "olvaso"}
+                                  << "editPassword";
+        QTest::newRow("no user") << QStringList{"szerver", "3306", "konyvtar", ""} << "editUser";
+    }
+    void focusStartsInFirstEmptyBox() {
+        QFETCH(QStringList, remembered);
+        QFETCH(QString, focused);
+        if (!remembered.isEmpty())
+            rememberLogin(folder_->path(), remembered[0], remembered[1], remembered[2],
+                          remembered[3]);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        QTRY_VERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
+        if (remembered.size() == 4 && !remembered[3].isEmpty()) {
+            test::useProgramStyleForScreenshots();
+            window_->rememberBox()->setChecked(false);
+            test::screenshot(*window_, "login-box-cleared");
+            qApp->setStyleSheet(QString());
+        }
+        window_->quit();
     }
 
     // Enter in a box moves to the next one.

@@ -1,3 +1,4 @@
+#include "Screenshot.h"
 #include "ui/QtDialogs.h"
 #include "ui/Translations.h"
 
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 using namespace polcaro;
@@ -117,6 +119,37 @@ private Q_SLOTS:
         QCOMPARE(QtDialogs().question(kCaptionAttention, QStringLiteral("Megpróbáljuk újra ?")),
                  expected);
         QVERIFY(answerer.answered());
+    }
+
+    // An empty caption stays empty on the screen: the title is a blank, not empty (the
+    // windowing system would put the program's name there).
+    void emptyCaptionStaysEmpty_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("question") << "question";
+        QTest::newRow("message") << "message";
+        QTest::newRow("prompt") << "prompt";
+    }
+    void emptyCaptionStaysEmpty() {
+        QFETCH(QString, kind);
+        test::useProgramStyleForScreenshots();
+        QString title;
+        ModalAnswerer answerer([&](QWidget* w) {
+            title = w->windowHandle() ? w->windowHandle()->title() : w->windowTitle();
+            if (kind == QLatin1String("question")) test::screenshot(*w, "card-question");
+            QTest::keyClick(w, Qt::Key_Escape);
+        });
+        const QString text = QStringLiteral("Kíván nyomtatni tagsági igazolványt ?");
+        QtDialogs dialogs;
+        if (kind == QLatin1String("question"))
+            dialogs.question(QString(), text);
+        else if (kind == QLatin1String("message"))
+            dialogs.message(QString(), text);
+        else
+            dialogs.prompt(QString(), text);
+        QVERIFY(answerer.answered());
+        QVERIFY(!title.isEmpty());
+        QVERIFY2(title.trimmed().isEmpty(), qPrintable(title));
+        qApp->setStyleSheet(QString());
     }
 
     void promptReturnsTextOrNothing() {
