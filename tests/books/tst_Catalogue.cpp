@@ -126,7 +126,7 @@ private Q_SLOTS:
 
         // What was taken over is stored with the book; the new author enters its table.
         QVERIFY(w.store());
-        QCOMPARE(f.books("CIM, KSZO, SZERZO, LEFT(LEIRAS, 26)"),
+        QCOMPARE(f.books("CIM, KSZO, SZERZO, LEFT(LEIRAS, 32)"),
                  QStringList{"  Egri csillagok |vár, ostrom|Gárdonyi Géza|Ismertető:\r\n\r\n"
                              "Ismertető szöveg\r\n"});
         QCOMPARE(decodeImage(f.photoOf("  Egri csillagok ")).size(), QSize(40, 60));

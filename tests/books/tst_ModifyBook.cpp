@@ -7,6 +7,7 @@
 #include "ui/WindowStrip.h"
 
 #include <QBuffer>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -80,8 +81,7 @@ private Q_SLOTS:
         QCOMPARE(w.lentText(), QStringLiteral("Igen"));
         QCOMPARE(w.currentTitle(), QStringLiteral("Első"));
         // "C" stands after "Tárol", "Elvet" and the remote lookup.
-        const QList<QPushButton*> buttons = w.strip().findChildren<QPushButton*>();
-        QCOMPARE(buttons.indexOf(w.retitleButton()), 3);
+        QCOMPARE(w.strip().layout()->indexOf(w.retitleButton()), 3);
         QCOMPARE(w.retitleButton()->toolTip(), QStringLiteral("Cím módosítása"));
     }
 
@@ -139,10 +139,10 @@ private Q_SLOTS:
             << "Már szerepel ilyen című könyv az adatállományban !" << unchanged;
         QTest::newRow("only the case differs")
             << std::optional<QString>("második") << "Cím módosítás megtörtént !"
-            << QStringList{"második", "Második"};
+            << QStringList{"Második", "második"};
         QTest::newRow("blanks kept")
             << std::optional<QString>(" Új ") << "Cím módosítás megtörtént !"
-            << QStringList{"Második", " Új "};
+            << QStringList{" Új ", "Második"};
     }
     void retitleRules() {
         QFETCH(std::optional<QString>, answer);

@@ -62,7 +62,7 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs->messages(), QStringList{"Adatok tárolása megtörtént !"});
         QCOMPARE(f.books("CIM, KSZO, ISBN, KOTSZ, OLDALSZ, SULY, BAR, ARFOLYAM, ERTEK, BESZDAT, "
                          "TIP, SVE, KVE, LEIRAS, FOTO IS NULL"),
-                 QStringList{" Egri csillagok|vár, ostrom|963 11|2|512|640|12.5|<null>|3000|"
+                 QStringList{" Egri csillagok |vár, ostrom|963 11|2|512|640|12.5|<null>|3000|"
                              "2024.1.5||0|0|első\r\nmásodik\r\n|1"});
         // The window is empty again and counts the new book.
         QCOMPARE(form.text("CIM"), QString());
