@@ -3,13 +3,18 @@
 #include "common/Dialogs.h"
 #include "database/DataModule.h"
 #include "ui/PhotoBox.h"
+#include "ui/RecordCountDisplay.h"
 
 #include <QLineEdit>
 
 namespace polcaro::books {
 
 TForm24::TForm24(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent)
-    : BookEntryWindow(QStringLiteral("Könyv adatok felvétele:"), dataModule, dialogs, parent) {}
+    : BookEntryWindow(QStringLiteral("Könyv adatok felvétele:"), dataModule, dialogs, parent) {
+    // The count follows the book table while the window shows (another window's store, a
+    // refresh).
+    countDisplay().follow(dataModule, dataModule.tbl_Konyv);
+}
 
 void TForm24::showEvent(QShowEvent* event) {
     BookEntryWindow::showEvent(event);

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QtTest>
@@ -189,33 +190,56 @@ private Q_SLOTS:
     }
 
     void hufPriceOnLeavingAField_data() {
+        QTest::addColumn<QString>("left");  // the field typed last and left with Enter
         QTest::addColumn<QString>("currency");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("huf");
-        QTest::newRow("10 x 392,5") << "EUR"
+        QTest::newRow("10 x 392,5") << "ARFOLYAM"
+                                    << "EUR"
                                     << "10"
                                     << "392,5"
                                     << "3925";
-        QTest::newRow("1 x 2,5") << "EUR"
+        QTest::newRow("1 x 2,5") << "ARFOLYAM"
+                                 << "EUR"
                                  << "1"
                                  << "2,5"
                                  << "2";
-        QTest::newRow("1 x 3,5") << "EUR"
+        QTest::newRow("1 x 3,5") << "ARFOLYAM"
+                                 << "EUR"
                                  << "1"
                                  << "3,5"
                                  << "4";
-        QTest::newRow("HUF") << "HUF"
+        QTest::newRow("HUF") << "ARFOLYAM"
+                             << "HUF"
                              << "10"
                              << "392,5"
                              << "77";
-        QTest::newRow("huf") << "huf"
+        QTest::newRow("huf") << "ARFOLYAM"
+                             << "huf"
                              << "10"
                              << "392,5"
                              << "3925";
+        QTest::newRow("leaving the price") << "BAR"
+                                           << "USD"
+                                           << "3"
+                                           << "300"
+                                           << "900";
+        QTest::newRow("leaving the currency") << "PENZNEM"
+                                              << "USD"
+                                              << "2"
+                                              << "300"
+                                              << "600";
+        QTest::newRow("leaving the HUF price") << "BARYOURCURR"
+                                               << "USD"
+                                               << "2"
+                                               << "5"
+                                               << "10";
     }
-    // Leaving the rate field for the next one computes the HUF price (the HUF field held 77).
+    // Leaving one of the four fields for the next one computes the HUF price (the HUF field
+    // held 77 before).
     void hufPriceOnLeavingAField() {
+        QFETCH(QString, left);
         QFETCH(QString, currency);
         QFETCH(QString, price);
         QFETCH(QString, rate);
@@ -225,17 +249,39 @@ private Q_SLOTS:
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         BookForm& form = w.form();
-        form.setText("PENZNEM", currency);
-        form.setText("BAR", price);
-        form.setText("BARYOURCURR", "77");
-        QLineEdit* rateEdit = form.lineEdit("ARFOLYAM");
-        rateEdit->setFocus();
-        QTest::keyClicks(rateEdit, rate);
+        const QHash<QString, QString> texts{
+            {"PENZNEM", currency}, {"BAR", price}, {"ARFOLYAM", rate}, {"BARYOURCURR", "77"}};
+        for (auto it = texts.begin(); it != texts.end(); ++it)
+            if (it.key() != left) form.setText(it.key(), it.value());
+        QWidget* control = form.control(left);
+        control->setFocus();
+        QTest::keyClicks(QApplication::focusWidget(), texts.value(left));
         QCOMPARE(form.text("BARYOURCURR"), QStringLiteral("77"));
-        QTest::keyClick(rateEdit, Qt::Key_Return);  // Enter moves to the next field
-        QCOMPARE(QApplication::focusWidget(), form.lineEdit("BARYOURCURR"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // to the next field
+        QVERIFY(QApplication::focusWidget() != control &&
+                QApplication::focusWidget() != form.lineEdit(left));
         QCOMPARE(form.text("BARYOURCURR"), huf);
         QCOMPARE(f.dialogs->said().size(), 0);
+        w.finish();
+    }
+
+    // Enter moves through the page in tab order, lists and masked edits included.
+    void enterFollowsTabOrder() {
+        TForm24& w = window();
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), w.form().lineEdit("CIM"));
+        QStringList path;
+        for (int i = 0; i < 15; ++i) {
+            QWidget* focus = QApplication::focusWidget();
+            if (qobject_cast<QComboBox*>(focus->parentWidget())) focus = focus->parentWidget();
+            path << focus->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QCOMPARE(path,
+                 (QStringList{"CIM", "TIP", "KAT", "KSZO", "SZERZO", "KIADAS", "KIADEV", "KOTSZ",
+                              "ISBN", "NYELV", "FORMATUM", "OLDALSZ", "KOTES", "BORITO", "SULY"}));
         w.finish();
     }
 
