@@ -5,6 +5,7 @@
 #include "ui/DatasetGrid.h"
 #include "ui/RecordCountDisplay.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QtTest>
 
@@ -217,6 +218,19 @@ private Q_SLOTS:
         list().finish();
         QCOMPARE(books().filter(), QStringLiteral("SVE = True"));
         QVERIFY(!books().isFiltered());
+    }
+
+    // The list as the user sees it (saved as PNG when POLCARO_SCREENSHOT_DIR is set).
+    void screenshot() {
+        threeBooks();
+        f.exec("UPDATE Konyv SET KVE = 1, BARYOURCURR = 3925, ERTEK = 4000.5 WHERE CIM = 'Alma'");
+        books().refresh();
+        list().show();
+        QApplication::processEvents();
+        const QPixmap shot = list().grab();
+        QVERIFY(!shot.isNull());
+        const QString dir = qEnvironmentVariable("POLCARO_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) QVERIFY(shot.save(dir + QStringLiteral("/book-list.png")));
     }
 
     // "Felvétel" opens the new-book window; a book stored there shows in the list's count.
