@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "books/BookWindows.h"
 #include "common/Settings.h"
 #include "database/DataModule.h"
 #include "masterdata/MasterDataWindows.h"
@@ -96,6 +97,8 @@ int Startup::run() {
     // The windows of the feature libraries, created once and wired to their commands.
     masterData_ = std::make_unique<masterdata::MasterDataWindows>(*dm_, dialogs_, main_.get());
     wireMasterData();
+    books_ = std::make_unique<books::BookWindows>(*dm_, dialogs_, main_.get());
+    wireBooks();
 
     // 4. The event loop; the main window's first showing does the rest.
     ui::onCommand(main_.get(), &TForm1::firstShown, this, [this] { afterFirstShow(); });
@@ -120,6 +123,10 @@ void Startup::wireMasterData() {
     };
     for (const auto& [command, show] : commands)
         main_->setCommand(command, [this, show = show] { (masterData_.get()->*show)(); });
+}
+
+void Startup::wireBooks() {
+    main_->setCommand(MainCommand::BookList, [this] { books_->showBookList(); });
 }
 
 void Startup::afterFirstShow() {

@@ -18,6 +18,9 @@ class TDataModule1;
 namespace polcaro::masterdata {
 class MasterDataWindows;
 }
+namespace polcaro::books {
+class BookWindows;
+}
 
 namespace polcaro::shell {
 
@@ -58,6 +61,7 @@ public:
 private:
     void afterFirstShow();
     void wireMasterData();
+    void wireBooks();
 
     QApplication& app_;
     QtDialogs dialogs_;
@@ -68,6 +72,7 @@ private:
     std::unique_ptr<TAboutBox> about_;
     std::unique_ptr<TForm125> login_;
     std::unique_ptr<masterdata::MasterDataWindows> masterData_;
+    std::unique_ptr<books::BookWindows> books_;
 };
 
 }  // namespace polcaro::shell

@@ -37,9 +37,12 @@ bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event) {
         qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
         next = w->parentWidget();
     QWidget* target = next->nextInFocusChain();
+    // The edit inside an editable drop-down list follows the list in the focus chain; it is
+    // part of the control being left, not the next one.
     while (target && target != next &&
            (!target->isVisible() || !target->isEnabled() ||
-            !(target->focusPolicy() & Qt::TabFocus) || target->window() != window_))
+            !(target->focusPolicy() & Qt::TabFocus) || target->window() != window_ ||
+            next->isAncestorOf(target)))
         target = target->nextInFocusChain();
     if (target && target != next) target->setFocus(Qt::TabFocusReason);
     return true;
