@@ -13,6 +13,13 @@ namespace polcaro {
 inline const QString kCaptionAttention = QStringLiteral("Figyelem:");
 inline const QString kCaptionError = QStringLiteral("Hiba történt:");
 
+// A file chosen in a save dialog, with the index of the name filter selected when the dialog
+// ended (an empty path when the user cancelled).
+struct SaveFileChoice {
+    QString path;
+    int filterIndex = 0;
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -30,6 +37,12 @@ public:
                                  const QString& directory = {}) = 0;
     virtual QString saveFileName(const QString& caption, const QStringList& filters,
                                  const QString& directory = {}) = 0;
+    // The same, also telling which of `filters` was selected; an implementation that cannot
+    // tell answers the first.
+    virtual SaveFileChoice saveFileChoice(const QString& caption, const QStringList& filters,
+                                          const QString& directory = {}) {
+        return {saveFileName(caption, filters, directory), 0};
+    }
     // Wait cursor on and off; calls nest.
     virtual void beginWait() = 0;
     virtual void endWait() = 0;

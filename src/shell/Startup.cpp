@@ -2,6 +2,7 @@
 
 #include "common/Settings.h"
 #include "database/DataModule.h"
+#include "discard/DiscardWindows.h"
 #include "masterdata/MasterDataWindows.h"
 #include "shell/AboutBox.h"
 #include "shell/ErrorHandler.h"
@@ -10,6 +11,7 @@
 #include "shell/Pictures.h"
 #include "shell/SplashWindow.h"
 #include "shell/VisualStyle.h"
+#include "statistics/StatisticsWindows.h"
 #include "ui/Translations.h"
 
 #include <QApplication>
@@ -78,6 +80,9 @@ int Startup::run() {
     // The windows of the feature libraries, created once and wired to their commands.
     masterData_ = std::make_unique<masterdata::MasterDataWindows>(*dm_, dialogs_, main_.get());
     wireMasterData();
+    discard_ = std::make_unique<discard::DiscardWindows>(*dm_, dialogs_, main_.get());
+    statistics_ = std::make_unique<statistics::StatisticsWindows>(*dm_, dialogs_, main_.get());
+    wireDiscardAndStatistics();
 
     // 4. The event loop; the main window's first showing does the rest.
     connect(main_.get(), &TForm1::firstShown, this, &Startup::afterFirstShow);
@@ -102,6 +107,21 @@ void Startup::wireMasterData() {
     };
     for (const auto& [command, show] : commands)
         main_->setCommand(command, [this, show = show] { (masterData_.get()->*show)(); });
+}
+
+void Startup::wireDiscardAndStatistics() {
+    // The table guards of these commands sit in front of them in the main window.
+    main_->setCommand(MainCommand::Discard, [this] { discard_->showDiscard(); });
+    main_->setCommand(MainCommand::DiscardLog, [this] { discard_->showDiscardLog(); });
+    using statistics::StatisticsWindows;
+    const std::pair<MainCommand, void (StatisticsWindows::*)()> commands[] = {
+        {MainCommand::AuthorStatistics, &StatisticsWindows::showAuthorStatistics},
+        {MainCommand::PersonStatistics, &StatisticsWindows::showPersonStatistics},
+        {MainCommand::BookStatistics, &StatisticsWindows::showBookStatistics},
+        {MainCommand::LendingStatistics, &StatisticsWindows::showLendingStatistics},
+    };
+    for (const auto& [command, show] : commands)
+        main_->setCommand(command, [this, show = show] { (statistics_.get()->*show)(); });
 }
 
 void Startup::afterFirstShow() {

@@ -17,6 +17,12 @@ class TDataModule1;
 namespace polcaro::masterdata {
 class MasterDataWindows;
 }
+namespace polcaro::discard {
+class DiscardWindows;
+}
+namespace polcaro::statistics {
+class StatisticsWindows;
+}
 
 namespace polcaro::shell {
 
@@ -49,6 +55,7 @@ public:
 private:
     void afterFirstShow();
     void wireMasterData();
+    void wireDiscardAndStatistics();
 
     QApplication& app_;
     QtDialogs dialogs_;
@@ -59,6 +66,8 @@ private:
     std::unique_ptr<TAboutBox> about_;
     std::unique_ptr<TForm125> login_;
     std::unique_ptr<masterdata::MasterDataWindows> masterData_;
+    std::unique_ptr<discard::DiscardWindows> discard_;
+    std::unique_ptr<statistics::StatisticsWindows> statistics_;
 };
 
 }  // namespace polcaro::shell

@@ -88,6 +88,17 @@ QString QtDialogs::saveFileName(const QString& caption, const QStringList& filte
                                         &selected);
 }
 
+SaveFileChoice QtDialogs::saveFileChoice(const QString& caption, const QStringList& filters,
+                                         const QString& directory) {
+    NormalCursorWhileAsking cursor;
+    QString selected = filters.value(0);
+    SaveFileChoice choice;
+    choice.path = QFileDialog::getSaveFileName(parentWidget(), caption, directory,
+                                               filters.join(u";;"), &selected);
+    choice.filterIndex = qMax(0, int(filters.indexOf(selected)));
+    return choice;
+}
+
 void QtDialogs::beginWait() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
 }

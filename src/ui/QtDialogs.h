@@ -28,6 +28,8 @@ public:
     // QFileDialog with the filters in order, the first one preselected; "" when cancelled.
     QString openFileName(const QString& caption, const QStringList& filters,
                          const QString& directory = {}) override;
+    SaveFileChoice saveFileChoice(const QString& caption, const QStringList& filters,
+                                  const QString& directory) override;
     QString saveFileName(const QString& caption, const QStringList& filters,
                          const QString& directory = {}) override;
     // Application override cursor; every beginWait pushes the wait cursor, every endWait pops
