@@ -17,6 +17,7 @@ const QString kOpenLendings = QStringLiteral("VISSZAH_DATIDOP = ''");
 
 // The state of one run while it visits the books.
 struct DiscardRun::Walk {
+    explicit Walk(const DiscardConditions& c) : conditions(c) {}
     const DiscardConditions& conditions;
     qint64 valueNumber = 0;
     qint64 lendingNumber = 0;
@@ -26,6 +27,9 @@ struct DiscardRun::Walk {
     bool writeFailed = false;
     bool stale = false;  // a rolled-back discard left the datasets unlike the server
     DiscardTotals totals;
+    // Title -> take-away time of the book's open lending (the first in the dataset's order),
+    // so that a book's lending is found without a scan of the lendings.
+    QHash<QString, QString> openLendings;
 };
 
 DiscardRun::DiscardRun(db::TDataModule1& dataModule, Dialogs& dialogs)
@@ -62,7 +66,7 @@ std::optional<DiscardTotals> DiscardRun::run(const DiscardConditions& conditions
     const db::Dataset::FilterState lendingFilter = lendings.filterState();
     const bool booksFiltered = books.isFiltered();
 
-    Walk walk{conditions};
+    Walk walk(conditions);
     walk.valueNumber = conditions.valueNumber.trimmed().toLongLong();
     walk.lendingNumber = conditions.lendingNumber.trimmed().toLongLong();
     walk.today = today_ ? today_() : QDate::currentDate();
@@ -79,6 +83,10 @@ std::optional<DiscardTotals> DiscardRun::run(const DiscardConditions& conditions
         books.setFiltered(false);
         lendings.refresh();
         books.refresh();
+        for (int i = lendings.recordCount() - 1; i >= 0; --i)
+            walk.openLendings.insert(
+                lendings.valueAt(i, QStringLiteral("KONYV_CIM")).toString(),
+                lendings.valueAt(i, QStringLiteral("ELVITEL_DATIDOP")).toString());
 
         const int total = books.recordCount();
         for (int i = 0; i < total; ++i) {
@@ -128,23 +136,35 @@ void DiscardRun::visitBook(Walk& walk, DiscardObserver& observer) {
 
     const DiscardConditions& c = walk.conditions;
     const QString title = books.field(QStringLiteral("CIM")).asString();
-    const int lendingRow = lendings.keyRow(title);  // the open lending of the book, exact title
+    // The open lending of the book: the same title, letter case included.
+    const auto lending = walk.openLendings.constFind(title);
 
     QString reason;
     if (c.byValue &&
         valueConditionHolds(c.valueRelation, books.field(QStringLiteral("ERTEK")).asFloat(),
                             walk.valueNumber))
         reason = valueReason(c.valueRelation, c.valueNumber);
-    if (reason.isEmpty() && c.byLending && lendingRow >= 0) {
+    if (reason.isEmpty() && c.byLending && lending != walk.openLendings.cend()) {
         // A take-away time that does not read as a date-time does not meet the condition.
-        const auto days = daysOut(
-            lendings.valueAt(lendingRow, QStringLiteral("ELVITEL_DATIDOP")).toString(), walk.today);
+        const auto days = daysOut(*lending, walk.today);
         if (days && lendingConditionHolds(c.lendingRelation, *days, walk.lendingNumber))
             reason = lendingReason(c.lendingRelation, c.lendingNumber);
     }
     if (reason.isEmpty()) return;
 
-    if (!discardBook(reason, lendingRow, walk.todayText)) {
+    const bool closesLending = lending != walk.openLendings.cend();
+    const bool done =
+        discardBook(reason, closesLending ? lendings.keyRow(title) : -1, walk.todayText);
+    if (closesLending) {
+        // The next open lending of the title, if the data holds a second one, takes its place.
+        const int next = lendings.keyRow(title);
+        if (next >= 0)
+            walk.openLendings.insert(
+                title, lendings.valueAt(next, QStringLiteral("ELVITEL_DATIDOP")).toString());
+        else
+            walk.openLendings.remove(title);
+    }
+    if (!done) {
         walk.stale = true;
         return;
     }

@@ -28,6 +28,7 @@ DiscardConditions byLending(const QString& relation, const QString& number) {
     return c;
 }
 
+// An unused condition is stored as an empty value, which the data layer writes as NULL.
 const QString kLogColumns =
     QStringLiteral("SDAT, FELTA, FELTB, FELTC, EXPALL, DARAB, BAR, ROUND(AR, 6), ROUND(ERT, 6)");
 
@@ -59,7 +60,7 @@ private Q_SLOTS:
         QCOMPARE(f.rows("Konyv", "SDAT, SOK, KVE", "CIM").first(),
                  QStringLiteral("2024.03.15|Érték = 100|0"));
         QCOMPARE(totals->count, 3);
-        QCOMPARE(log(), QStringList{"2024.03.15|Érték = 100|<null>||Nem készült|3|0|30|300.4"});
+        QCOMPARE(log(), QStringList{"2024.03.15|Érték = 100|<null>|<null>|Nem készült|3|0|30|300.4"});
         QVERIFY(f.dialogs->said().isEmpty());
     }
 
@@ -99,7 +100,7 @@ private Q_SLOTS:
         // The run that met an unreadable time still ends with its log row.
         QCOMPARE(
             log(),
-            QStringList{"2024.03.15||<null>|Nyitott kölcsönzési idő >= 365|Nem készült|1|0|0|10"});
+            QStringList{"2024.03.15|<null>|<null>|Nyitott kölcsönzési idő >= 365|Nem készült|1|0|0|10"});
     }
 
     void bothConditionsDiscardEitherOnce() {
@@ -130,7 +131,7 @@ private Q_SLOTS:
         f.book(QStringLiteral("Értékes"), 1000.0);
         QVERIFY(run(byValue(QStringLiteral("<"), QStringLiteral("5"))));
         QVERIFY(f.discardedTitles().isEmpty());
-        QCOMPARE(log(), QStringList{"2024.03.15|Érték < 5|<null>||Nem készült|0|0|0|0"});
+        QCOMPARE(log(), QStringList{"2024.03.15|Érték < 5|<null>|<null>|Nem készült|0|0|0|0"});
 
         // A second run with the same conditions discards nothing new.
         f.book(QStringLiteral("Olcsó"), 1.0);

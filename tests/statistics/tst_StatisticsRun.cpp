@@ -145,21 +145,26 @@ private Q_SLOTS:
         w.list();
         QCOMPARE(f.ws->previewer.count(), 1);
         const printing::PageModel& pages = f.ws->previewer.lastPages();
-        QCOMPARE(pages.pageCount(), 1);
-        const printing::Page& page = pages.pages[0];
-        const QStringList texts = page.textList();
-        QCOMPARE(texts.mid(0, 4),
-                 (QStringList{"Statisztikai Adatok", subtitle, "Azonosító", "Tárolva"}));
-        // Every row of the run, label and figure side by side.
+        // The books' 45 rows take two pages; the header stands on each.
+        QCOMPARE(pages.pageCount(), which == 3 ? 2 : 1);
+        for (const printing::Page& page : pages.pages) {
+            QCOMPARE(page.textList().mid(0, 4),
+                     (QStringList{"Statisztikai Adatok", subtitle, "Azonosító", "Tárolva"}));
+            QVERIFY(page.findText(QStringLiteral("Polcaro")));  // the standard page footer
+        }
+        // Every row of the run, label and figure side by side, in the dataset's order.
+        const auto find = [&pages](const QString& text) -> const printing::PageText* {
+            for (const printing::Page& page : pages.pages)
+                if (const auto* t = page.findText(text)) return t;
+            return nullptr;
+        };
         const db::TableDataset& rows = f.ws->dm->tbl_Stat_tmp;
-        QVERIFY(page.findText(QStringLiteral("Polcaro")));  // the standard page footer
         for (int i = 0; i < rows.recordCount(); ++i) {
-            const auto* label = page.findText(rows.valueAt(i, QStringLiteral("SZOV")).toString());
+            const auto* label = find(rows.valueAt(i, QStringLiteral("SZOV")).toString());
             QVERIFY(label);
             QVERIFY(qAbs(label->rect.left() - (10.0 + 2.6)) < 0.5);
         }
-        const QString first = rows.valueAt(0, QStringLiteral("NUM")).toString();
-        const auto* figure = page.findText(first);
+        const auto* figure = find(rows.valueAt(0, QStringLiteral("NUM")).toString());
         QVERIFY(figure);
         QVERIFY(qAbs(figure->rect.left() - (10.0 + 114.0)) < 0.5);
 
