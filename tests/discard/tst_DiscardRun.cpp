@@ -60,7 +60,8 @@ private Q_SLOTS:
         QCOMPARE(f.rows("Konyv", "SDAT, SOK, KVE", "CIM").first(),
                  QStringLiteral("2024.03.15|Érték = 100|0"));
         QCOMPARE(totals->count, 3);
-        QCOMPARE(log(), QStringList{"2024.03.15|Érték = 100|<null>|<null>|Nem készült|3|0|30|300.4"});
+        QCOMPARE(log(),
+                 QStringList{"2024.03.15|Érték = 100|<null>|<null>|Nem készült|3|0|30|300.4"});
         QVERIFY(f.dialogs->said().isEmpty());
     }
 
@@ -100,7 +101,8 @@ private Q_SLOTS:
         // The run that met an unreadable time still ends with its log row.
         QCOMPARE(
             log(),
-            QStringList{"2024.03.15|<null>|<null>|Nyitott kölcsönzési idő >= 365|Nem készült|1|0|0|10"});
+            QStringList{
+                "2024.03.15|<null>|<null>|Nyitott kölcsönzési idő >= 365|Nem készült|1|0|0|10"});
     }
 
     void bothConditionsDiscardEitherOnce() {
@@ -242,6 +244,31 @@ private Q_SLOTS:
             QVERIFY(f.dialogs->said().first().text.contains(path));
         QVERIFY(f.discardedTitles().isEmpty());
         QVERIFY(log().isEmpty());
+    }
+
+    void aBookAndItsLendingChangeTogether() {
+        // Another workstation holds the lending row; the user gives up the edit. The book's
+        // change, already stored in the same transaction, must not stay behind.
+        f.book(QStringLiteral("Kint"), 1.0, {{"KVE", true}});
+        f.lending(QStringLiteral("Kint"), QStringLiteral("2024.03.01 10:00:00"));
+        f.book(QStringLiteral("Olcsó"), 2.0);
+        auto other = f.database->connect();
+        db::Transaction hold(*other);
+        other->exec(QStringLiteral("SELECT * FROM Kolcsonzes FOR UPDATE"));
+        f.dialogs->answerNo();
+
+        const auto totals = run(byValue(QStringLiteral("<"), QStringLiteral("5")));
+        QVERIFY(totals);
+        QCOMPARE(f.dialogs->questions().size(), 1);
+        QCOMPARE(f.discardedTitles(), QStringList{"Olcsó"});
+        QCOMPARE(f.rows("Konyv", "CIM, SVE, SOK, KVE", "CIM").first(),
+                 QStringLiteral("Kint|0|<null>|1"));
+        QCOMPARE(totals->count, 1);
+        QCOMPARE(f.rows("S_Naplo", "DARAB", "DARAB"), QStringList{"1"});
+        // The datasets show the server's rows again.
+        db::TableDataset& books = f.dm->tbl_Konyv;
+        QVERIFY(books.findKey(QStringLiteral("Kint")));
+        QVERIFY(!books.field(QStringLiteral("SVE")).asBoolean());
     }
 
     void filtersAreRestored() {
