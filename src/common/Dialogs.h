@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 
 namespace polcaro {
@@ -12,6 +13,13 @@ namespace polcaro {
 // Captions used by every message of the program.
 inline const QString kCaptionAttention = QStringLiteral("Figyelem:");
 inline const QString kCaptionError = QStringLiteral("Hiba történt:");
+
+// A file chosen in a save dialog, with the index of the name filter selected when the dialog
+// ended (an empty path when the user cancelled).
+struct SaveFileChoice {
+    QString path;
+    int filterIndex = 0;
+};
 
 class Dialogs {
 public:
@@ -33,6 +41,14 @@ public:
     virtual QString saveFileName(const QString& caption, const QStringList& filters,
                                  const QString& directory = {},
                                  QString* selectedFilter = nullptr) = 0;
+    // The same, also telling the index in `filters` of the filter the user selected (the
+    // first when the implementation cannot tell).
+    virtual SaveFileChoice saveFileChoice(const QString& caption, const QStringList& filters,
+                                          const QString& directory = {}) {
+        QString selected;
+        const QString name = saveFileName(caption, filters, directory, &selected);
+        return {name, std::max<int>(0, int(filters.indexOf(selected)))};
+    }
     // Wait cursor on and off; calls nest.
     virtual void beginWait() = 0;
     virtual void endWait() = 0;

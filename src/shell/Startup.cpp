@@ -3,6 +3,7 @@
 #include "books/BookWindows.h"
 #include "common/Settings.h"
 #include "database/DataModule.h"
+#include "discard/DiscardWindows.h"
 #include "masterdata/MasterDataWindows.h"
 #include "shell/AboutBox.h"
 #include "shell/ErrorHandler.h"
@@ -12,6 +13,7 @@
 #include "shell/SplashWindow.h"
 #include "shell/VisualStyle.h"
 #include "ui/GuardedCommand.h"
+#include "statistics/StatisticsWindows.h"
 #include "ui/Translations.h"
 
 #include <QApplication>
@@ -99,6 +101,9 @@ int Startup::run() {
     wireMasterData();
     books_ = std::make_unique<books::BookWindows>(*dm_, dialogs_, main_.get());
     wireBooks();
+    discard_ = std::make_unique<discard::DiscardWindows>(*dm_, dialogs_, main_.get());
+    statistics_ = std::make_unique<statistics::StatisticsWindows>(*dm_, dialogs_, main_.get());
+    wireDiscardAndStatistics();
 
     // 4. The event loop; the main window's first showing does the rest.
     ui::onCommand(main_.get(), &TForm1::firstShown, this, [this] { afterFirstShow(); });
@@ -127,6 +132,19 @@ void Startup::wireMasterData() {
 
 void Startup::wireBooks() {
     main_->setCommand(MainCommand::BookList, [this] { books_->showBookList(); });
+void Startup::wireDiscardAndStatistics() {
+    // The table guards of these commands sit in front of them in the main window.
+    main_->setCommand(MainCommand::Discard, [this] { discard_->showDiscard(); });
+    main_->setCommand(MainCommand::DiscardLog, [this] { discard_->showDiscardLog(); });
+    using statistics::StatisticsWindows;
+    const std::pair<MainCommand, void (StatisticsWindows::*)()> commands[] = {
+        {MainCommand::AuthorStatistics, &StatisticsWindows::showAuthorStatistics},
+        {MainCommand::PersonStatistics, &StatisticsWindows::showPersonStatistics},
+        {MainCommand::BookStatistics, &StatisticsWindows::showBookStatistics},
+        {MainCommand::LendingStatistics, &StatisticsWindows::showLendingStatistics},
+    };
+    for (const auto& [command, show] : commands)
+        main_->setCommand(command, [this, show = show] { (statistics_.get()->*show)(); });
 }
 
 void Startup::afterFirstShow() {

@@ -21,6 +21,12 @@ class MasterDataWindows;
 namespace polcaro::books {
 class BookWindows;
 }
+namespace polcaro::discard {
+class DiscardWindows;
+}
+namespace polcaro::statistics {
+class StatisticsWindows;
+}
 
 namespace polcaro::shell {
 
@@ -62,6 +68,7 @@ private:
     void afterFirstShow();
     void wireMasterData();
     void wireBooks();
+    void wireDiscardAndStatistics();
 
     QApplication& app_;
     QtDialogs dialogs_;
@@ -73,6 +80,8 @@ private:
     std::unique_ptr<TForm125> login_;
     std::unique_ptr<masterdata::MasterDataWindows> masterData_;
     std::unique_ptr<books::BookWindows> books_;
+    std::unique_ptr<discard::DiscardWindows> discard_;
+    std::unique_ptr<statistics::StatisticsWindows> statistics_;
 };
 
 }  // namespace polcaro::shell
