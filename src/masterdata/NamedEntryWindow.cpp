@@ -166,7 +166,7 @@ QVariantList NamedModifyWindow::rowValues(int row) const {
     return values;
 }
 
-bool NamedModifyWindow::editOpenedRow(const QString& notFound) {
+bool NamedModifyWindow::goToOpenedRow(const QString& notFound) {
     int row = -1;
     try {
         if (!openedValues_.isEmpty()) {
@@ -187,14 +187,14 @@ bool NamedModifyWindow::editOpenedRow(const QString& notFound) {
         dialogs_.attention(notFound);
         return false;
     }
-    return table().edit();
+    return true;
 }
 
 bool NamedModifyWindow::store() {
     if (!checkNameGiven()) return false;
-    if (!editOpenedRow(entity().storedNotFound)) return false;
+    if (!goToOpenedRow(entity().storedNotFound)) return false;
     if (!checkBeforeStore()) return false;
-    if (!writeAndPost(false)) return false;
+    if (!table().edit() || !writeAndPost(false)) return false;
     showCount();
     form().clear();
     dialogs_.attention(QStringLiteral("Adatok tárolása megtörtént !"));
@@ -230,7 +230,8 @@ bool NamedModifyWindow::rename() {
         dialogs_.attention(entity().nameTakenRename);
         return false;
     }
-    if (!editOpenedRow(QStringLiteral("Nem található az eredeti rekord !"))) return false;
+    if (!goToOpenedRow(QStringLiteral("Nem található az eredeti rekord !")) || !table().edit())
+        return false;
     table().field(entity().nameColumn).setString(newName);
     if (!table().post()) {
         table().cancel();

@@ -117,10 +117,10 @@ private:
     void rememberOpenedRow();
     // The values of a row, one per field, as the dataset holds them.
     QVariantList rowValues(int row) const;
-    // Makes the opened record the current row, in edit state. False, with `notFound` shown,
-    // when the record is gone; false without a message when the edit was refused (the data
-    // module has asked already). A database error shows "Hiba történt !!!" and counts as gone.
-    bool editOpenedRow(const QString& notFound);
+    // Makes the opened record the current row (an edit in progress there goes on). False,
+    // with `notFound` shown, when the record is gone; a database error shows "Hiba történt !!!"
+    // and counts as gone.
+    bool goToOpenedRow(const QString& notFound);
 
     QString rememberedName_;
     int openedRow_ = -1;

@@ -199,6 +199,26 @@ private Q_SLOTS:
         QCOMPARE(chosen, file.fileName());
     }
 
+    // The save choice tells which filter the user chose, so a name without a suffix can get it.
+    void saveFileNameTellsTheChosenFilter() {
+        QTemporaryDir dir;
+        const QStringList filters{QStringLiteral("PDF dokumentum (*.pdf)"),
+                                  QStringLiteral("PNG kép (*.png)")};
+        ModalAnswerer answerer([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            QVERIFY(dialog);
+            dialog->selectNameFilter(filters.at(1));
+            dialog->selectFile(dir.filePath(QStringLiteral("lista")));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        QString selected;
+        const QString chosen =
+            QtDialogs().saveFileName(QStringLiteral("Mentés"), filters, dir.path(), &selected);
+        QVERIFY(answerer.answered());
+        QCOMPARE(chosen, dir.filePath(QStringLiteral("lista")));
+        QCOMPARE(selected, filters.at(1));
+    }
+
     void cancelledFileDialogGivesEmptyName() {
         ModalAnswerer answerer([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
         QCOMPARE(
