@@ -124,7 +124,6 @@ private:
     bool syncing_ = false;
     bool inCurrentChanged_ = false;
     int modelChanging_ = 0;  // nesting of the dataset's row changes in progress
-    int editorRow_ = -1;     // the dataset row the open cell editor belongs to
 };
 
 // Fits the grid's columns to their contents and sizes its window (on showing) so that the
