@@ -132,6 +132,8 @@ void Startup::wireMasterData() {
 
 void Startup::wireBooks() {
     main_->setCommand(MainCommand::BookList, [this] { books_->showBookList(); });
+}
+
 void Startup::wireDiscardAndStatistics() {
     // The table guards of these commands sit in front of them in the main window.
     main_->setCommand(MainCommand::Discard, [this] { discard_->showDiscard(); });
