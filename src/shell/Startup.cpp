@@ -2,6 +2,7 @@
 
 #include "common/Settings.h"
 #include "database/DataModule.h"
+#include "database/InstalledCopy.h"
 #include "masterdata/MasterDataWindows.h"
 #include "shell/AboutBox.h"
 #include "shell/ErrorHandler.h"
@@ -21,6 +22,14 @@ void openWorkingData(db::TDataModule1& dm) {
     dm.openConfig();
     dm.openTables();
     dm.fillLists();
+}
+
+db::CopyFolders programFolders() {
+    return db::copyFolders(QCoreApplication::applicationDirPath(), db::userConfigFolder());
+}
+
+db::CopyPreparation prepareProgramFolders(const db::CopyFolders& folders) {
+    return db::prepareCopy(folders);
 }
 
 void rememberLogin(const QString& folder, const QString& server, const QString& port,
@@ -56,12 +65,29 @@ int Startup::run() {
     app_.setWindowIcon(programIcon());
     applyVisualStyle(app_, visualStylePath());
 
-    // 2. The splash, painted at once.
+    // 2. The folders of this copy. The program folder is the executable's folder, made the
+    //    current folder (the update command starts Update from it); the local store and the
+    //    settings live in the data folder. The first run makes the table password and the
+    //    working seed there and says so.
+    const db::CopyFolders folders = programFolders();
+    QDir::setCurrent(folders.program);
+    const QString folder = folders.data;
+    try {
+        const QString said = prepareProgramFolders(folders).message();
+        if (!said.isEmpty()) dialogs_.attention(said);
+    } catch (const SettingsError& e) {
+        dialogs_.error(e.text());
+        return 1;
+    } catch (const db::DbError& e) {
+        // Without a working seed the program still runs; the import offers report it missing.
+        dialogs_.error(e.text());
+    }
+
+    // 3. The splash, painted at once.
     splash_ = std::make_unique<TForm65>();
     splash_->showNow();
 
-    // 3. The data module and every window, once. The program folder is the current folder.
-    const QString folder = QDir::currentPath();
+    // 4. The data module and every window, once.
     Settings settings;
     try {
         settings = Settings::load(folder);
@@ -79,7 +105,7 @@ int Startup::run() {
     masterData_ = std::make_unique<masterdata::MasterDataWindows>(*dm_, dialogs_, main_.get());
     wireMasterData();
 
-    // 4. The event loop; the main window's first showing does the rest.
+    // 5. The event loop; the main window's first showing does the rest.
     connect(main_.get(), &TForm1::firstShown, this, &Startup::afterFirstShow);
     main_->show();
     return app_.exec();
