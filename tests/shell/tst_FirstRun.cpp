@@ -158,7 +158,7 @@ private Q_SLOTS:
             }
             // The login settings are remembered in the copy's own store.
             dm.openConfig();
-            QCOMPARE(dm.tbl_Config.readValue(kConfigDatabase).value_or(QString()), database);
+            QCOMPARE(dm.tbl_Config.readValue(shell::kConfigDatabase).value_or(QString()), database);
             dm.closeConfig();
         }
     }
