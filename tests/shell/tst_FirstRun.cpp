@@ -10,6 +10,7 @@
 #include "database/InstalledCopy.h"
 #include "database/LocalStore.h"
 #include "database/Schema.h"
+#include "database/SeedImport.h"
 #include "database/SeedTables.h"
 #include "shell/ErrorHandler.h"
 #include "shell/LoginWindow.h"
@@ -122,9 +123,10 @@ private Q_SLOTS:
 
         // The first login: the database, its 21 tables and all eleven seed tables.
         const ConnectionSettings server = test::TestDatabase::serverSettings();
-        const QString database = QStringLiteral("polcaro_test_first_%1_%2")
-                                     .arg(QCoreApplication::applicationPid())
-                                     .arg(QRandomGenerator::global()->bounded(1000000));
+        const QString database =
+            QStringLiteral("polcaro_test_fr_%1_%2")  // the box takes 30 characters
+                .arg(QCoreApplication::applicationPid())
+                .arg(QRandomGenerator::global()->bounded(1000000));
         Connection admin(QStringLiteral("first-run-admin"));
         admin.setSettings(server);
         admin.connect();

@@ -106,13 +106,18 @@ private Q_SLOTS:
     void updateLoop_data() {
         QTest::addColumn<bool>("rawSignature");
         QTest::addColumn<bool>("otherKey");
-        QTest::newRow("base64 signature") << false << false;
-        QTest::newRow("raw signature") << true << false;
-        QTest::newRow("signed with another key") << false << true;
+        // The copy's Update is a link to another copy's: the update still goes into the copy
+        // that wrote the hand-off file, and the other copy stays as it was.
+        QTest::addColumn<bool>("updateThroughLink");
+        QTest::newRow("base64 signature") << false << false << false;
+        QTest::newRow("raw signature") << true << false << false;
+        QTest::newRow("Update reached through a link") << false << false << true;
+        QTest::newRow("signed with another key") << false << true << false;
     }
     void updateLoop() {
         QFETCH(bool, rawSignature);
         QFETCH(bool, otherKey);
+        QFETCH(bool, updateThroughLink);
         const bool installs = !otherKey;
         QTemporaryDir top;
         const QDir base(top.path());
@@ -153,6 +158,13 @@ private Q_SLOTS:
                 {"--install", QStringLiteral(POLCARO_BUILD_DIR), "--prefix", copy}, &output) == 0,
             qPrintable(output));
         QCOMPARE(installedVersion(copy), QStringLiteral("3.0.1.0"));
+        if (updateThroughLink) {
+            const QString other = base.filePath("other");
+            QVERIFY(run(QStringLiteral("cmake"),
+                        {"--install", QStringLiteral(POLCARO_BUILD_DIR), "--prefix", other}) == 0);
+            QVERIFY(QFile::remove(QDir(copy).filePath("Update")));
+            QVERIFY(QFile::link(QDir(other).filePath("Update"), QDir(copy).filePath("Update")));
+        }
         constexpr auto owner = QFile::ReadOwner | QFile::WriteOwner;
         writeFile(QDir(copy).filePath(Settings::fileName()),
                   QStringLiteral("[localstore]\ntable_password=Ab3dE6gH\n"
