@@ -69,10 +69,10 @@ set(CPACK_PACKAGE_VERSION ${POLCARO_RELEASE_VERSION})
 set(CPACK_PACKAGE_VENDOR "Polcaro")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Library registry for a home or small lending library (Hungarian)")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Polcaro keeps a book catalogue, authors, publishers and borrowers in a shared MySQL or "
-    "MariaDB database, lends books and takes them back with printed sheets, and counts and prints "
-    "everything. The user interface is Hungarian.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Polcaro keeps a book catalogue, authors, publishers and borrowers in a shared MySQL or "
+       "MariaDB database, lends books and takes them back with printed sheets, and counts and "
+       "prints everything. The user interface is Hungarian.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Polcaro <polcaro@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
