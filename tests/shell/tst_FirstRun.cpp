@@ -172,6 +172,9 @@ private Q_SLOTS:
         const QString program = makeProgramFolder(top);
         const auto installed = snapshot(program);
         const QString user = top.filePath("home/.config/polcaro");
+        // A program folder that is not there to write in leaves the user's files to the user's
+        // folder (a folder without write permission does the same, for any user but root).
+        QCOMPARE(copyFolders(top.filePath("missing"), user).data, user);
 
         const CopyPreparation done = prepareCopy({program, user});
         QCOMPARE(done.createdSettingsFile, QDir(user).filePath(Settings::fileName()));
