@@ -1,13 +1,12 @@
-// Polcaro. Started without arguments it runs the program. The one option writes the login
-// settings into the local store of the current folder and ends, so that a set-up script can
-// prefill the login window:
+// Polcaro. Started without arguments it runs the program. The one option gets the copy ready
+// as its first run does (table password, working seed), writes the login settings into its
+// local store and ends, so that a set-up script can prefill the login window:
 //   Polcaro --remember-login <server> <port> <database> <user>
 #include "shell/ErrorHandler.h"
 #include "shell/Startup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <cstdio>
 #include <cstring>
 
@@ -21,7 +20,10 @@ int rememberLoginOption(int argc, char** argv) {
         return 2;
     }
     try {
-        polcaro::shell::rememberLogin(QDir::currentPath(), args[2], args[3], args[4], args[5]);
+        const polcaro::db::CopyFolders folders = polcaro::shell::programFolders();
+        const QString said = polcaro::shell::prepareProgramFolders(folders).message();
+        if (!said.isEmpty()) std::printf("%s\n", said.toLocal8Bit().constData());
+        polcaro::shell::rememberLogin(folders.data, args[2], args[3], args[4], args[5]);
     } catch (...) {
         const QString text = polcaro::shell::errorText(std::current_exception());
         std::fprintf(stderr, "Polcaro: %s\n", text.toLocal8Bit().constData());

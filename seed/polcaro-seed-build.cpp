@@ -6,12 +6,13 @@
 // The protected tables carry the table password of the program folder that will use the file:
 // it is read as the program reads it, from polcaro.ini in the --settings folder (by default the
 // folder of FILE) or from POLCARO_LOCALSTORE_TABLE_PASSWORD. Without a configured password the
-// protected tables are sealed with a random password nobody knows, so the file cannot be used
-// with a setting it was not made for; build it again for the program folder once its settings
-// file exists (scripts/run does so for its run folder).
+// protected tables are left sealed for the installation: no password opens them until a copy
+// of Polcaro seals its working copy of the file with its own table password (the file a build
+// and an installation ship).
 
 #include "common/Settings.h"
 #include "database/DbError.h"
+#include "database/LocalStore.h"
 #include "database/SeedSources.h"
 
 #include <QCommandLineParser>
@@ -74,15 +75,23 @@ int main(int argc, char** argv) {
         const QString file = parser.value(output);
         const QString folder =
             parser.isSet(settings) ? parser.value(settings) : QFileInfo(file).absolutePath();
-        QString password = Settings::load(folder).localStoreTablePassword;
-        if (password.isEmpty()) {
-            say(QStringLiteral("No table password is configured for %1: the protected seed "
-                               "tables are sealed. Build the seed database again with the "
-                               "program folder's settings (--settings).")
-                    .arg(folder));
-            password = randomPassword();
+        const QString password = Settings::load(folder).localStoreTablePassword;
+        if (!password.isEmpty()) {
+            seed.write(file, password);
+            return 0;
         }
-        seed.write(file, password);
+        // The protected tables are written under a throwaway password and then marked: each
+        // installation seals them with its own.
+        seed.write(file, randomPassword());
+        db::LocalStore store(QStringLiteral("seed-build"), file);
+        store.connect();
+        for (const db::SeedRows& rows : seed.tables)
+            if (rows.table->passwordProtected) store.markTableUnsealed(rows.table->table);
+        store.disconnect();
+        say(QStringLiteral("No table password is configured for %1: the protected seed tables "
+                           "are sealed for the installation, which seals its own copy with its "
+                           "table password.")
+                .arg(folder));
         return 0;
     } catch (const db::SeedSourceError& e) {
         say(e.text());

@@ -4,11 +4,12 @@
 //       Makes an Ed25519 key pair. The secret key goes, in base64, into SECRET_KEY_FILE, which
 //       is created readable by its owner only and never replaced; the public key is printed,
 //       in base64, for the updater's `public_key` setting.
-//   polcaro-sign sign SECRET_KEY_FILE PACKAGE
-//       Writes PACKAGE.sig: the detached signature of PACKAGE's bytes, in base64. Publish it in
-//       the server directory beside the package.
+//   polcaro-sign sign [--raw] SECRET_KEY_FILE PACKAGE
+//       Writes PACKAGE.sig: the detached signature of PACKAGE's bytes, in base64 text (one
+//       line), or with --raw as its 64 bytes. Update accepts both. Publish it in the server
+//       directory beside the package.
 //   polcaro-sign verify PUBLIC_KEY PACKAGE
-//       Checks PACKAGE.sig against the base64 public key, as Update will.
+//       Checks PACKAGE.sig (either form) against the base64 public key, as Update will.
 //
 // Exit status 0 on success, 1 on a failure (explained on standard error), 2 on wrong usage.
 
@@ -30,7 +31,7 @@ int fail(const QString& text) {
 int usage() {
     std::fprintf(stderr,
                  "usage: polcaro-sign keygen SECRET_KEY_FILE\n"
-                 "       polcaro-sign sign SECRET_KEY_FILE PACKAGE\n"
+                 "       polcaro-sign sign [--raw] SECRET_KEY_FILE PACKAGE\n"
                  "       polcaro-sign verify PUBLIC_KEY PACKAGE\n");
     return 2;
 }
@@ -72,7 +73,7 @@ int keygen(const QString& secretPath) {
     return 0;
 }
 
-int sign(const QString& secretPath, const QString& packagePath) {
+int sign(const QString& secretPath, const QString& packagePath, bool raw) {
     // The secret key must stay the owner's: a file others may read is refused.
     const auto permissions = QFile(secretPath).permissions();
     if (permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
@@ -95,7 +96,7 @@ int sign(const QString& secretPath, const QString& packagePath) {
     sodium_memzero(secretKey->data(), size_t(secretKey->size()));
 
     QFile out(packagePath + QStringLiteral(".sig"));
-    const QByteArray content = signature.toBase64() + '\n';
+    const QByteArray content = raw ? signature : signature.toBase64() + '\n';
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         out.write(content) != content.size() || !out.flush())
         return fail(out.fileName() + QStringLiteral(": ") + out.errorString());
@@ -112,7 +113,10 @@ int verify(const QString& publicKeyText, const QString& packagePath) {
     const std::optional<QByteArray> signatureText =
         readFile(packagePath + QStringLiteral(".sig"), &error);
     if (!signatureText) return fail(error);
-    const std::optional<QByteArray> signature = fromBase64(*signatureText, crypto_sign_BYTES);
+    // 64 bytes are the raw signature; anything else must be its base64 text.
+    const std::optional<QByteArray> signature = signatureText->size() == crypto_sign_BYTES
+                                                    ? std::optional<QByteArray>(*signatureText)
+                                                    : fromBase64(*signatureText, crypto_sign_BYTES);
     if (!signature || crypto_sign_verify_detached(bytes(*signature), bytes(*package),
                                                   static_cast<unsigned long long>(package->size()),
                                                   bytes(*publicKey)) != 0)
@@ -128,7 +132,9 @@ int main(int argc, char* argv[]) {
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const auto arg = [argv](int i) { return QString::fromLocal8Bit(argv[i]); };
     if (command == QLatin1String("keygen") && argc == 3) return keygen(arg(2));
-    if (command == QLatin1String("sign") && argc == 4) return sign(arg(2), arg(3));
+    if (command == QLatin1String("sign") && argc == 4) return sign(arg(2), arg(3), false);
+    if (command == QLatin1String("sign") && argc == 5 && arg(2) == QLatin1String("--raw"))
+        return sign(arg(3), arg(4), true);
     if (command == QLatin1String("verify") && argc == 4) return verify(arg(2), arg(3));
     return usage();
 }

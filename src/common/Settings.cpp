@@ -29,6 +29,8 @@ const Entry kEntries[] = {
     {"updater/ftp_user", &Settings::ftpUser},
     {"updater/ftp_password", &Settings::ftpPassword, nullptr, true},
     {"updater/ftp_directory", &Settings::ftpDirectory},
+    {"updater/info_file", &Settings::updateInfoFile},
+    {"updater/after_run", &Settings::updateAfterRun},
     {"updater/public_key", &Settings::updatePublicKey},
     {"database/lock_wait_seconds", nullptr, &Settings::lockWaitSeconds},
 };

@@ -40,7 +40,12 @@ struct Settings {
     int ftpPort = 21;
     QString ftpUser;
     QString ftpPassword;
-    QString ftpDirectory = QStringLiteral("/");
+    // The update server's directory and the name of its information file (hand-off lines 4
+    // and 5), and the program Update starts when it ends (line 6; empty: this platform's
+    // Polcaro executable).
+    QString ftpDirectory = QStringLiteral("anon_ftp/updatesb");
+    QString updateInfoFile = QStringLiteral("659swv-tzoaokwjxx.jkh");
+    QString updateAfterRun;
     QString updatePublicKey;  // base64 Ed25519 public key
 
     // Seconds a database statement waits for a row lock held elsewhere before it fails.

@@ -118,6 +118,22 @@ void LocalStore::checkPassword(const QString& table, const QString& password) co
                       QStringLiteral("Hibás a(z) %1 tábla jelszava !").arg(table));
 }
 
+void LocalStore::markTableUnsealed(const QString& table) {
+    // An empty hash is never the hash of a password, so the table opens with none.
+    exec(QStringLiteral("INSERT OR REPLACE INTO %1 (table_name, salt, hash) VALUES (?, ?, ?)")
+             .arg(kProtection),
+         {table, QByteArray(""), QByteArray("")});
+}
+
+QStringList LocalStore::unsealedTables() const {
+    QSqlQuery q =
+        exec(QStringLiteral("SELECT table_name FROM %1 WHERE length(hash) = 0 ORDER BY table_name")
+                 .arg(kProtection));
+    QStringList tables;
+    while (q.next()) tables << q.value(0).toString();
+    return tables;
+}
+
 LocalTable::LocalTable(LocalStore& store, QString table, QString keyColumn)
     : store_(store), table_(std::move(table)), key_(std::move(keyColumn)) {}
 

@@ -41,6 +41,12 @@ public:
     void protectTable(const QString& table, const QString& password);
     // Throws DbError when the table is protected and `password` is not its password.
     void checkPassword(const QString& table, const QString& password) const;
+    // Leaves the table protected but with no password yet: every password is refused until
+    // protectTable() gives it one. A seed database is shipped so, and each installation seals
+    // its own copy with its table password.
+    void markTableUnsealed(const QString& table);
+    // The tables marked so.
+    QStringList unsealedTables() const;
 
     // Runs a statement with bound parameters; throws DbError.
     QSqlQuery exec(const QString& sql, const QVariantList& params = {},

@@ -7,6 +7,7 @@
 #include "ui/Hints.h"
 #include "updater/handoff/StartUpdate.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QGridLayout>
@@ -55,7 +56,9 @@ QLabel* centred(const QString& text, QWidget* parent) {
 }  // namespace
 
 QString TAboutBox::versionLine() {
-    return QStringLiteral("V") + kReleaseVersion + QStringLiteral(" - SQL Kiadás");
+    // The version the last installation or update brought into the program folder.
+    return QStringLiteral("V") + installedVersion(QCoreApplication::applicationDirPath()) +
+           QStringLiteral(" - SQL Kiadás");
 }
 
 TAboutBox::TAboutBox(QWidget* parent)

@@ -4,6 +4,7 @@
 #include "common/Settings.h"
 #include "database/DataModule.h"
 #include "discard/DiscardWindows.h"
+#include "database/InstalledCopy.h"
 #include "masterdata/MasterDataWindows.h"
 #include "shell/AboutBox.h"
 #include "shell/ErrorHandler.h"
@@ -44,6 +45,14 @@ bool openDataAfterLogin(Dialogs& dialogs, ErrorHandler& errors, std::unique_ptr<
     return false;
 }
 
+db::CopyFolders programFolders() {
+    return db::copyFolders(QCoreApplication::applicationDirPath(), db::userConfigFolder());
+}
+
+db::CopyPreparation prepareProgramFolders(const db::CopyFolders& folders) {
+    return db::prepareCopy(folders);
+}
+
 void rememberLogin(const QString& folder, const QString& server, const QString& port,
                    const QString& database, const QString& user) {
     const Settings settings = Settings::load(folder);
@@ -77,12 +86,29 @@ int Startup::run() {
     app_.setWindowIcon(programIcon());
     applyVisualStyle(app_, visualStylePath());
 
-    // 2. The splash, painted at once.
+    // 2. The folders of this copy. The program folder is the executable's folder, made the
+    //    current folder (the update command starts Update from it); the local store and the
+    //    settings live in the data folder. The first run makes the table password and the
+    //    working seed there and says so.
+    const db::CopyFolders folders = programFolders();
+    QDir::setCurrent(folders.program);
+    const QString folder = folders.data;
+    try {
+        const QString said = prepareProgramFolders(folders).message();
+        if (!said.isEmpty()) dialogs_.attention(said);
+    } catch (const SettingsError& e) {
+        dialogs_.error(e.text());
+        return 1;
+    } catch (const db::DbError& e) {
+        // Without a working seed the program still runs; the import offers report it missing.
+        dialogs_.error(e.text());
+    }
+
+    // 3. The splash, painted at once.
     splash_ = std::make_unique<TForm65>();
     splash_->showNow();
 
-    // 3. The data module and every window, once. The program folder is the current folder.
-    const QString folder = QDir::currentPath();
+    // 4. The data module and every window, once.
     Settings settings;
     try {
         settings = Settings::load(folder);
@@ -105,7 +131,7 @@ int Startup::run() {
     statistics_ = std::make_unique<statistics::StatisticsWindows>(*dm_, dialogs_, main_.get());
     wireDiscardAndStatistics();
 
-    // 4. The event loop; the main window's first showing does the rest.
+    // 5. The event loop; the main window's first showing does the rest.
     ui::onCommand(main_.get(), &TForm1::firstShown, this, [this] { afterFirstShow(); });
     main_->show();
     return app_.exec();

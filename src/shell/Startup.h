@@ -4,6 +4,7 @@
 // login; after it the local `Config`, the 21 table datasets and the drop-down lists of the book
 // and lending windows are opened and filled, and the splash goes.
 
+#include "database/InstalledCopy.h"
 #include "ui/QtDialogs.h"
 
 #include <QObject>
@@ -49,6 +50,12 @@ void openWorkingData(db::TDataModule1& dm);
 // one have not run. Answers whether the data is open.
 bool openDataAfterLogin(Dialogs& dialogs, ErrorHandler& errors, std::unique_ptr<TForm65>& splash,
                         const std::function<void()>& open);
+// The folders of the running copy: the program folder is the folder of the executable, the
+// data folder that folder when writable, else the user's configuration folder.
+db::CopyFolders programFolders();
+
+// db::prepareCopy for the running copy: the first run's table password and the working seed.
+db::CopyPreparation prepareProgramFolders(const db::CopyFolders& folders);
 
 // Writes the login settings into `Config` of the local store in `folder`, as a ticked
 // "Megadottak megjegyzése" box does (the password is never stored). Throws on failure.

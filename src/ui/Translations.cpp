@@ -1,5 +1,6 @@
 #include "ui/Translations.h"
 
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -7,7 +8,11 @@ namespace polcaro {
 
 bool installHungarianTranslations(QCoreApplication& app) {
     auto* translator = new QTranslator(&app);
-    if (!translator->load(QStringLiteral("qtbase_hu"),
+    // An installed copy brings its own; a build uses Qt's.
+    const QString own =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"));
+    if (!translator->load(QStringLiteral("qtbase_hu"), own) &&
+        !translator->load(QStringLiteral("qtbase_hu"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;

@@ -19,4 +19,8 @@ std::optional<QString> handoffFileFromArguments(const QStringList& arguments,
     return file.absoluteFilePath();
 }
 
+QString programFolderOf(const QString& handoffFile) {
+    return QFileInfo(handoffFile).absolutePath();
+}
+
 }  // namespace polcaro

@@ -17,4 +17,10 @@ namespace polcaro {
 std::optional<QString> handoffFileFromArguments(const QStringList& arguments,
                                                 const QString& currentFolder, Dialogs& dialogs);
 
+// The program folder that Update brings up to date: the folder of the hand-off file, which
+// Polcaro writes into its own folder and which is Update's current folder. Never the folder of
+// Update's resolved executable, so a copy started through a link updates the copy it was
+// started in.
+QString programFolderOf(const QString& handoffFile);
+
 }  // namespace polcaro

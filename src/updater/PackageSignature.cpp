@@ -24,7 +24,12 @@ bool verifyPackageSignature(const QByteArray& package, const QByteArray& signatu
                             const QString& publicKey) {
     if (sodium_init() < 0) return false;
     const auto key = decodeBase64(publicKey.toLatin1(), crypto_sign_PUBLICKEYBYTES);
-    const auto signature = decodeBase64(signatureText, crypto_sign_BYTES);
+    // The signature file holds the 64 signature bytes either as they are or as base64 text
+    // (88 characters and a line end): the lengths never meet, so the size alone tells them
+    // apart.
+    const auto signature = signatureText.size() == crypto_sign_BYTES
+                               ? std::optional<QByteArray>(signatureText)
+                               : decodeBase64(signatureText, crypto_sign_BYTES);
     if (!key || !signature) return false;
     return crypto_sign_verify_detached(
                reinterpret_cast<const unsigned char*>(signature->constData()),

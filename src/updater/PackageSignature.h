@@ -11,9 +11,10 @@ namespace polcaro {
 // The name under which the signature of `packageFileName` is published.
 QString signatureFileName(const QString& packageFileName);
 
-// True when `signatureText` (the ".sig" file: the 64-byte signature in base64, blanks and line
-// ends around it ignored) is a valid signature of `package` by the key `publicKey` (32 bytes
-// in base64). False for any malformed key or signature, so a missing key refuses every package.
+// True when `signatureText` (the ".sig" file: the 64-byte signature either as its 64 raw bytes
+// or in base64, blanks and line ends around the base64 text ignored) is a valid signature of
+// `package` by the key `publicKey` (32 bytes in base64). False for any malformed key or signature,
+// so a missing key refuses every package.
 bool verifyPackageSignature(const QByteArray& package, const QByteArray& signatureText,
                             const QString& publicKey);
 

@@ -21,7 +21,7 @@ namespace polcaro {
 
 struct UpdatePaths {
     QString handoffFile;    // the hand-off file named on the command line
-    QString programFolder;  // the updater's own folder: settings, installation, after-run
+    QString programFolder;  // the hand-off file's folder: settings, installation, after-run
 };
 
 class UpdateRun : public QObject {

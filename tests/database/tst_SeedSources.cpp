@@ -315,6 +315,7 @@ private Q_SLOTS:
             QVERIFY(opensWith(store, "Szerzo", "Ab3dE6gH"));
             QVERIFY(!opensWith(store, "Szerzo", "mas"));
             QVERIFY(opensWith(store, "T_Irsz", "mas"));
+            QCOMPARE(store.unsealedTables(), QStringList());
         }
 
         const QString sealed = dir.filePath("build/polcaro-seed.sqlite");
@@ -329,6 +330,12 @@ private Q_SLOTS:
                 QVERIFY(!opensWith(store, table, "Ab3dE6gH"));
             }
             QVERIFY(opensWith(store, "K_Nyelv", QString()));
+            // Sealed for the installation: a copy seals each with its own password.
+            QCOMPARE(store.unsealedTables(), (QStringList{"KAT", "Kiado", "Szerzo", "tbl_Data"}));
+            store.protectTable("Szerzo", "Ab3dE6gH");
+            QVERIFY(opensWith(store, "Szerzo", "Ab3dE6gH"));
+            QVERIFY(!opensWith(store, "Szerzo", "mas"));
+            QCOMPARE(store.unsealedTables(), (QStringList{"KAT", "Kiado", "tbl_Data"}));
         }
 
         const QString bad = dir.filePath("bad");

@@ -6,6 +6,9 @@
 #include "updater/handoff/StartUpdate.h"
 #include "updater/handoff/UuLine.h"
 
+#include "test_config.h"
+
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -14,6 +17,18 @@
 using namespace polcaro;
 
 namespace {
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll()
+                                          : QByteArray("<missing: ") + path.toUtf8() + '>';
+}
+
+void writeBytes(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
 
 void writeLines(const QString& path, const QList<QByteArray>& lines, const QByteArray& end = "\n") {
     QFile file(path);
@@ -118,34 +133,70 @@ private Q_SLOTS:
         QVERIFY(!uuDecodeLine(line));
     }
 
-    void writtenLinesByPosition() {
+    // The whole file, byte for byte, against reference files made from the hand-off table by
+    // an independent encoder: every line ends in CR LF on every platform.
+    void writtenFileByteForByte_data() {
+        QTest::addColumn<QString>("afterRun");
+        QTest::addColumn<QString>("reference");
+        QTest::newRow("after-run Polcaro.exe") << "Polcaro.exe"
+                                               << "update-windows.nfo";
+        QTest::newRow("after-run Polcaro") << "Polcaro"
+                                           << "update-linux.nfo";
+    }
+    void writtenFileByteForByte() {
+        QFETCH(QString, afterRun);
+        QFETCH(QString, reference);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("update.nfo"));
         HandoffInfo info = releaseHandoff(QStringLiteral("anon_ftp/updatesb"));
+        info.afterRun = afterRun;
         QString error;
         QVERIFY2(writeHandoffFile(path, info, &error), qPrintable(error));
-
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QList<QByteArray> lines = file.readAll().split('\n');
-        QCOMPARE(lines.size(), 13);
-        QVERIFY(lines.takeLast().isEmpty());
-        QStringList clear;
-        for (const QByteArray& line : lines)
-            clear << QString::fromLatin1(uuDecodeLine(line).value());
-        const QStringList expected =
-            releaseLines() + QStringList{QStringLiteral("PROXY HOST      : Nil"),
-                                         QStringLiteral("PROXY USER      : Nil"),
-                                         QStringLiteral("PROXY PASSWORD  : Nil"),
-                                         QStringLiteral("PROXY PORT      : Nil"),
-                                         QStringLiteral("PROXY TYPE      : Nil")};
-        QCOMPARE(clear, expected);
+        QCOMPARE(readBytes(path),
+                 readBytes(QDir(QStringLiteral(POLCARO_HANDOFF_REFERENCES)).filePath(reference)));
 
         const HandoffReadResult read = readHandoffFile(path);
         QCOMPARE(read.status, HandoffReadResult::Status::Ok);
         info.proxyHost = info.proxyUser = info.proxyPassword = info.proxyPort = info.proxyType =
             QString();  // not read when no proxy is used
         QCOMPARE(read.values, info);
+    }
+
+    // A copy's hand-off: the installed version from polcaro.version, the server directory, the
+    // information file and the after-run program from the settings, with their defaults.
+    void installedCopyHandoff_data() {
+        QTest::addColumn<QByteArray>("versionFile");  // empty: no file
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QStringList>("expected");  // version, directory, info file, after-run
+        const QStringList defaults = {"3.0.1.0", "anon_ftp/updatesb", "659swv-tzoaokwjxx.jkh",
+                                      polcaroExecutableName()};
+        QTest::newRow("defaults") << QByteArray() << QByteArray() << defaults;
+        QTest::newRow("version file")
+            << QByteArray("  3.0.2.0 \r\nrest\n") << QByteArray()
+            << QStringList{"3.0.2.0", defaults[1], defaults[2], defaults[3]};
+        QTest::newRow("empty version file") << QByteArray("\n") << QByteArray() << defaults;
+        QTest::newRow("settings")
+            << QByteArray("3.1.0.0\n")
+            << QByteArray(
+                   "[updater]\nftp_directory=pub/polcaro\ninfo_file=info.txt\n"
+                   "after_run=restart.sh\n")
+            << QStringList{"3.1.0.0", "pub/polcaro", "info.txt", "restart.sh"};
+    }
+    void installedCopyHandoff() {
+        QFETCH(QByteArray, versionFile);
+        QFETCH(QByteArray, ini);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        if (!versionFile.isEmpty()) writeBytes(dir.filePath(kVersionFileName), versionFile);
+        if (!ini.isEmpty()) writeBytes(dir.filePath(Settings::fileName()), ini);
+        const HandoffInfo info = installedHandoff(dir.path(), Settings::load(dir.path()));
+        QCOMPARE((QStringList{info.programVersion, info.serverDirectory, info.infoFileName,
+                              info.afterRun}),
+                 expected);
+        QCOMPARE(installedVersion(dir.path()), expected[0]);
+        QCOMPARE(info.programName, QStringLiteral("Polcaro - SQL"));
+        QCOMPARE(info.programType, QStringLiteral("FULL"));
+        QCOMPARE(info.proxyUsing, QStringLiteral("0"));
     }
 
     void valuesTakenByPositionNotByLabel() {

@@ -1,12 +1,16 @@
 // The updater's parts that need no server: version order, the names that may become local
-// paths, the command line checks and the server information file.
+// paths, the command line checks, the program folder, the server information file and the
+// forms of the package signature.
 
 #include "ScriptedDialogs.h"
 #include "updater/CommandLine.h"
+#include "updater/PackageSignature.h"
 #include "updater/SafePaths.h"
 #include "updater/ServerInfo.h"
 #include "updater/VersionCompare.h"
 
+#include <sodium.h>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +19,8 @@ using namespace polcaro;
 
 class TestUpdaterParts : public QObject {
     Q_OBJECT
+    const QByteArray package_ = QByteArray("PK\x03\x04 the package bytes", 24);
+    QByteArray publicKey_;
 
 private Q_SLOTS:
     void versions_data() {
@@ -133,6 +139,60 @@ private Q_SLOTS:
             QVERIFY(!path);
             QCOMPARE(dialogs.said(), (QList<test::Said>{{kCaptionError, message}}));
         }
+    }
+
+    // Update's program folder is the hand-off file's folder (the folder Polcaro wrote it into),
+    // however Update itself was reached.
+    void programFolderIsTheHandoffFilesFolder() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("copy"));
+        const QString handoff = dir.filePath("copy/update.nfo");
+        QCOMPARE(programFolderOf(handoff), dir.filePath("copy"));
+        QCOMPARE(programFolderOf(dir.filePath("copy/../copy/update.nfo")), dir.filePath("copy"));
+    }
+
+    // The signature file: the 64 raw bytes or their base64 text (blanks and line ends around
+    // it allowed); anything else, or a signature of other bytes or by another key, is refused.
+    void signatureForms_data() {
+        QTest::addColumn<QByteArray>("signatureFile");
+        QTest::addColumn<bool>("accepted");
+        QVERIFY(sodium_init() >= 0);
+        unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
+        unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
+        crypto_sign_keypair(publicKey, secretKey);
+        publicKey_ =
+            QByteArray(reinterpret_cast<const char*>(publicKey), sizeof publicKey).toBase64();
+        const auto sign = [&secretKey](const QByteArray& data) {
+            QByteArray signature(crypto_sign_BYTES, '\0');
+            crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
+                                 reinterpret_cast<const unsigned char*>(data.constData()),
+                                 static_cast<unsigned long long>(data.size()), secretKey);
+            return signature;
+        };
+        const QByteArray raw = sign(package_);
+        QCOMPARE(raw.size(), 64);
+        QTest::newRow("raw bytes") << raw << true;
+        QTest::newRow("base64 with a line end") << raw.toBase64() + '\n' << true;
+        QTest::newRow("base64 with CR LF and blanks") << " " + raw.toBase64() + " \r\n" << true;
+        QTest::newRow("raw bytes with a line end") << raw + '\n' << false;
+        QTest::newRow("raw bytes cut short") << raw.left(63) << false;
+        QTest::newRow("base64 cut short") << raw.toBase64().left(80) << false;
+        QTest::newRow("signature of other bytes") << sign("other bytes") << false;
+        QTest::newRow("empty file") << QByteArray() << false;
+        unsigned char otherPublic[crypto_sign_PUBLICKEYBYTES];
+        unsigned char otherSecret[crypto_sign_SECRETKEYBYTES];
+        crypto_sign_keypair(otherPublic, otherSecret);
+        QByteArray other(crypto_sign_BYTES, '\0');
+        crypto_sign_detached(reinterpret_cast<unsigned char*>(other.data()), nullptr,
+                             reinterpret_cast<const unsigned char*>(package_.constData()),
+                             static_cast<unsigned long long>(package_.size()), otherSecret);
+        QTest::newRow("raw bytes by another key") << other << false;
+    }
+    void signatureForms() {
+        QFETCH(QByteArray, signatureFile);
+        QFETCH(bool, accepted);
+        QCOMPARE(verifyPackageSignature(package_, signatureFile, QString::fromLatin1(publicKey_)),
+                 accepted);
     }
 
     void serverInfo() {

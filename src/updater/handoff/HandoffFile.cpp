@@ -54,13 +54,14 @@ bool writeHandoffFile(const QString& path, const HandoffInfo& info, QString* err
                              .arg(clear);
             return false;
         }
-        content += *encoded + '\n';
+        // Every line ends in CR LF on every platform (no text mode, which adds CR on Windows
+        // only).
+        content += *encoded + "\r\n";
     }
 
     // The new file replaces the old one only when it was written whole.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(content) < 0 ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) < 0 || !file.commit()) {
         if (error)
             *error = QStringLiteral("A frissítési állomány (%1) nem írható: %2")
                          .arg(path, file.errorString());

@@ -30,10 +30,10 @@ struct HandoffInfo {
     bool operator==(const HandoffInfo&) const = default;
 };
 
-// Writes the twelve encoded lines to `path`, replacing an older file; the old file stays whole
-// when the new one cannot be written. Returns false, with a Hungarian text in *error, when a
-// value is not ISO 8859-1 text, a line would be longer than 63 bytes, or the file cannot be
-// written.
+// Writes the twelve encoded lines, each ended by CR LF, to `path`, replacing an older file; the old
+// file stays whole when the new one cannot be written. Returns false, with a Hungarian text in
+// *error, when a value is not ISO 8859-1 text, a line would be longer than 63 bytes, or the file
+// cannot be written.
 bool writeHandoffFile(const QString& path, const HandoffInfo& info, QString* error);
 
 struct HandoffReadResult {
