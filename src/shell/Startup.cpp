@@ -2,6 +2,7 @@
 
 #include "common/Settings.h"
 #include "database/DataModule.h"
+#include "lending/LendingWindows.h"
 #include "masterdata/MasterDataWindows.h"
 #include "shell/AboutBox.h"
 #include "shell/ErrorHandler.h"
@@ -78,6 +79,8 @@ int Startup::run() {
     // The windows of the feature libraries, created once and wired to their commands.
     masterData_ = std::make_unique<masterdata::MasterDataWindows>(*dm_, dialogs_, main_.get());
     wireMasterData();
+    lending_ = std::make_unique<lending::LendingWindows>(*dm_, dialogs_, main_.get());
+    wireLending();
 
     // 4. The event loop; the main window's first showing does the rest.
     connect(main_.get(), &TForm1::firstShown, this, &Startup::afterFirstShow);
@@ -102,6 +105,10 @@ void Startup::wireMasterData() {
     };
     for (const auto& [command, show] : commands)
         main_->setCommand(command, [this, show = show] { (masterData_.get()->*show)(); });
+}
+
+void Startup::wireLending() {
+    main_->setCommand(MainCommand::LendingList, [this] { lending_->showLendingList(); });
 }
 
 void Startup::afterFirstShow() {

@@ -17,6 +17,9 @@ class TDataModule1;
 namespace polcaro::masterdata {
 class MasterDataWindows;
 }
+namespace polcaro::lending {
+class LendingWindows;
+}
 
 namespace polcaro::shell {
 
@@ -49,6 +52,7 @@ public:
 private:
     void afterFirstShow();
     void wireMasterData();
+    void wireLending();
 
     QApplication& app_;
     QtDialogs dialogs_;
@@ -59,6 +63,7 @@ private:
     std::unique_ptr<TAboutBox> about_;
     std::unique_ptr<TForm125> login_;
     std::unique_ptr<masterdata::MasterDataWindows> masterData_;
+    std::unique_ptr<lending::LendingWindows> lending_;
 };
 
 }  // namespace polcaro::shell
