@@ -83,7 +83,7 @@ LendingSheetReport::LendingSheetReport(const QString& sheetTitle, const QString&
     const double signatureWidth = 65.9;
     const std::pair<double, const char*> signatures[] = {{kCaptionX, "Átadó"}, {119.1, "Átvevő"}};
     for (const auto& [x, who] : signatures) {
-        d.addLabel({x, 196.6, signatureWidth}, kSignature, arial(10).centred());
+        d.addLabel({x, 196.6, signatureWidth}, kSignature, arial(9).centred());
         d.addLabel({x, 201.6, signatureWidth}, QString::fromUtf8(who),
                    arial(10).italic().centred());
     }

@@ -17,22 +17,34 @@
 
 namespace polcaro::test {
 
+// A book row; the arguments left out take these values.
 struct Book {
-    QString title;
-    QString author = QStringLiteral("Szerző");
-    QString isbn = QStringLiteral("963-00-0000-1");
-    bool lent = false;
-    bool discarded = false;
+    Book(QString title, QString author = QStringLiteral("Szerző"),
+         QString isbn = QStringLiteral("963-00-0000-1"), bool lent = false, bool discarded = false)
+        : title(std::move(title)),
+          author(std::move(author)),
+          isbn(std::move(isbn)),
+          lent(lent),
+          discarded(discarded) {}
+    QString title, author, isbn;
+    bool lent, discarded;
 };
 
+// A lending row; an empty (null) return time leaves it open.
 struct Lent {
-    QString title;
-    QString name = QStringLiteral("Kiss Anna");
-    QString number = QStringLiteral("A0000000001");
-    QString takeAway = QStringLiteral("2024.05.01 10:00:00");
-    QString returned;  // empty: open
-    bool cancelled = false;
-    bool discarded = false;
+    Lent(QString title, QString name = QStringLiteral("Kiss Anna"),
+         QString number = QStringLiteral("A0000000001"),
+         QString takeAway = QStringLiteral("2024.05.01 10:00:00"), QString returned = {},
+         bool cancelled = false, bool discarded = false)
+        : title(std::move(title)),
+          name(std::move(name)),
+          number(std::move(number)),
+          takeAway(std::move(takeAway)),
+          returned(std::move(returned)),
+          cancelled(cancelled),
+          discarded(discarded) {}
+    QString title, name, number, takeAway, returned;
+    bool cancelled, discarded;
 };
 
 class LendingFixture {

@@ -230,7 +230,7 @@ private Q_SLOTS:
         f.open();
         const QString columns = QStringLiteral(
             "CONCAT_WS('|', KINEK_NEV, KINEK_TAGS_SZAM, KONYV_CIM, ELVITEL_DATIDOP, "
-            "ELVITEL_ALLAPOT, VISSZAH_DATIDOP, VISSZAH_ALLAPOT, EGYEB, SELEJTEZVE, "
+            "ELVITEL_ALLAPOT, IFNULL(VISSZAH_DATIDOP, ''), VISSZAH_ALLAPOT, EGYEB, SELEJTEZVE, "
             "IFNULL(SELEJTEZVE_DAT, '-'), STORNVA)");
         QVERIFY(
             Return(lendingsAt(QStringLiteral("Tüskevár"), QStringLiteral("2024.05.01 10:00:00")))
@@ -262,9 +262,10 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(db::DbError,
                                  Return(t).run({QStringLiteral("2024.05.17 11:00:00"), {}, {}}));
         QVERIFY_THROWS_EXCEPTION(db::DbError, Cancellation(t).run());
-        QCOMPARE(f.count("SELECT COUNT(*) FROM Kolcsonzes WHERE VISSZAH_DATIDOP = '' AND "
-                         "STORNVA = 0"),
-                 1);
+        QCOMPARE(
+            f.count("SELECT COUNT(*) FROM Kolcsonzes WHERE IFNULL(VISSZAH_DATIDOP, '') = '' AND "
+                    "STORNVA = 0"),
+            1);
         QCOMPARE(t.isEditing(), false);
         QCOMPARE(t.field("VISSZAH_DATIDOP").asString(), QString());
         QCOMPARE(t.field("STORNVA").asBoolean(), false);
@@ -274,7 +275,8 @@ private Q_SLOTS:
         refuseBookWrites();
         QVERIFY(Return(lendingsAt(title, QStringLiteral("2024.05.01 10:00:00")))
                     .run({QStringLiteral("2024.05.17 11:00:00"), {}, {}}));
-        QCOMPARE(f.count("SELECT COUNT(*) FROM Kolcsonzes WHERE VISSZAH_DATIDOP = ''"), 0);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM Kolcsonzes WHERE IFNULL(VISSZAH_DATIDOP, '') = ''"),
+                 0);
     }
 
     // The lending of a deleted book is still cancelled.

@@ -119,7 +119,7 @@ private Q_SLOTS:
         f.dialogs->answerNo();
         QVERIFY(w().store());
         QCOMPARE(f.count("SELECT COUNT(*) FROM Kolcsonzes WHERE KONYV_CIM = 'Egri csillagok' AND "
-                         "VISSZAH_DATIDOP = ''"),
+                         "IFNULL(VISSZAH_DATIDOP, '') = ''"),
                  0);
         QVERIFY(!f.bookLent(QStringLiteral("Egri csillagok")));
     }
@@ -144,7 +144,8 @@ private Q_SLOTS:
         w().returnTime()->setText(time);
         QVERIFY(!w().store());
         QCOMPARE(f.dialogs->messages(), QStringList{message});
-        QCOMPARE(f.count("SELECT COUNT(*) FROM Kolcsonzes WHERE VISSZAH_DATIDOP = ''"), 3);
+        QCOMPARE(f.count("SELECT COUNT(*) FROM Kolcsonzes WHERE IFNULL(VISSZAH_DATIDOP, '') = ''"),
+                 3);
         QCOMPARE(w().returnTime()->text(), time);
     }
 

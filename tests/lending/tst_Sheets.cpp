@@ -4,6 +4,7 @@
 #include "CapturingPreviewer.h"
 #include "lending/LendingSheet.h"
 #include "printing/PageOutput.h"
+#include "printing/StandardPageFooter.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -120,7 +121,8 @@ private Q_SLOTS:
         // The moment of the build, centred, and the footer at the bottom.
         const PageText& built = text(page, "2024.05.17 10:31:05");
         QVERIFY(qAbs(built.rect.top() - (kMargin + kHeader + 230.7)) < kMm);
-        QVERIFY(text(page, "Polcaro").rect.top() > 280.0);
+        QVERIFY(text(page, "Polcaro").rect.top() >
+                277.0 - printing::kStandardFooterHeightMm + kMargin);
 
         const auto font = [&](const QString& t) { return text(page, t).font.describe(); };
         QCOMPARE(font(title), QStringLiteral("Arial 16 bold underline"));
