@@ -182,6 +182,31 @@ private Q_SLOTS:
         QVERIFY(shownTitles().isEmpty());
     }
 
+    // The book held by another workstation: the edit question; No leaves the lending and the
+    // book as they were, Yes once the lock is gone cancels it.
+    void cancelAgainstALockedBook() {
+        addEveryState();
+        f.open();
+        list().show();
+        QVERIFY(f.dm->tbl_Kolcsonzes.locate("KONYV_CIM", QStringLiteral("Nyitott")));
+        auto other = f.database->connect();
+        auto held = std::make_unique<db::Transaction>(*other);
+        other->exec(QStringLiteral("SELECT KVE FROM Konyv WHERE CIM = 'Nyitott' FOR UPDATE"));
+        const QString question = QStringLiteral(
+            "Adatrekord nem szerkeszthető (másik felhasználó zárolta) ! Megpróbáljuk újra ?");
+        f.dialogs->answerYes();  // the cancellation question
+        f.dialogs->answerNo();
+        QVERIFY(!list().cancelLending());
+        QCOMPARE(f.dialogs->questions().last(), question);
+        QCOMPARE(f.count("SELECT STORNVA FROM Kolcsonzes WHERE KONYV_CIM = 'Nyitott'"), 0);
+        QVERIFY(f.bookLent(QStringLiteral("Nyitott")));
+        QVERIFY(!f.dm->tbl_Kolcsonzes.isEditing());
+        held.reset();  // rolled back: the lock is gone
+        f.dialogs->answerYes();
+        QVERIFY(list().cancelLending());
+        QVERIFY(!f.bookLent(QStringLiteral("Nyitott")));
+    }
+
     // The four searches: the first row of the view whose column begins with the answer,
     // ignoring case; an empty answer or no match leaves the position.
     void searches_data() {
