@@ -27,6 +27,7 @@ QPlainTextEdit* makeNotes(QWidget* parent) {
     notes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     notes->setTabChangesFocus(true);
     notes->setMinimumHeight(70);
+    notes->setMaximumHeight(110);  // the grid above takes the room
     return notes;
 }
 

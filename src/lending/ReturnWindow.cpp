@@ -91,12 +91,12 @@ TForm29::TForm29(db::TDataModule1& dataModule, Dialogs& dialogs,
 
     grid_->setDataset(
         dm_.tbl_Kolcsonzes,
-        {{QStringLiteral("KONYV_CIM"), QStringLiteral("Cím"), 280},
-         {QStringLiteral("KONYV_ISBN"), QStringLiteral("ISBN"), 110, Qt::AlignHCenter},
-         {QStringLiteral("KONYV_SZERZO"), QStringLiteral("Szerző"), 170},
-         {QStringLiteral("ELVITEL_DATIDOP"), QStringLiteral("Kölcsönzés időpontja"), 140},
-         {QStringLiteral("KINEK_NEV"), QStringLiteral("Kölcsönző neve"), 160},
-         {QStringLiteral("KINEK_TAGS_SZAM"), QStringLiteral("Tagsági szám"), 110,
+        {{QStringLiteral("KONYV_CIM"), QStringLiteral("Cím"), 250},
+         {QStringLiteral("KONYV_ISBN"), QStringLiteral("ISBN"), 100, Qt::AlignHCenter},
+         {QStringLiteral("KONYV_SZERZO"), QStringLiteral("Szerző"), 150},
+         {QStringLiteral("ELVITEL_DATIDOP"), QStringLiteral("Kölcsönzés időpontja"), 135},
+         {QStringLiteral("KINEK_NEV"), QStringLiteral("Kölcsönző neve"), 130},
+         {QStringLiteral("KINEK_TAGS_SZAM"), QStringLiteral("Tagsági szám"), 95,
           Qt::AlignHCenter}});
     grid_->setEditable(false);
     grid_->setFocusPolicy(Qt::ClickFocus);  // not reached by Tab
