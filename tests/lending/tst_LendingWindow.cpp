@@ -292,6 +292,29 @@ private Q_SLOTS:
         QCOMPARE(w().chosenTitle()->text(), QStringLiteral("Egri csillagok"));
     }
 
+    // The book held by another workstation's transaction: the store question after the short
+    // lock wait; No stores nothing and keeps the input, Yes once the lock is gone lends it.
+    void bookLockedElsewhere() {
+        openWindows();
+        chooseTitle(QStringLiteral("Egri csillagok"));
+        setBorrower(QStringLiteral("Kiss Anna - A0000000001"), QStringLiteral("A0000000001"));
+        auto other = f.database->connect();
+        auto held = std::make_unique<db::Transaction>(*other);
+        other->exec(
+            QStringLiteral("SELECT KVE FROM Konyv WHERE CIM = 'Egri csillagok' FOR UPDATE"));
+        f.dialogs->answerNo(2);  // no sheet; no retry
+        QVERIFY(!w().store());
+        QCOMPARE(f.dialogs->questions().last(),
+                 QStringLiteral("Adatok kiírása nem sikerült (másik felhasználó zárolta a táblát) "
+                                "! Megpróbáljuk újra ?"));
+        QCOMPARE(f.lendingRows(), 0);
+        QCOMPARE(w().chosenTitle()->text(), QStringLiteral("Egri csillagok"));
+        held.reset();
+        f.dialogs->answerNo();
+        QVERIFY(w().store());
+        QCOMPARE(f.lendingRows(), 1);
+    }
+
     // The lending sheet carries the company name, the chosen book, the person's address and
     // telephone and the take-away time.
     void lendingSheet() {
