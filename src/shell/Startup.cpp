@@ -5,6 +5,7 @@
 #include "database/DataModule.h"
 #include "discard/DiscardWindows.h"
 #include "database/InstalledCopy.h"
+#include "lending/LendingWindows.h"
 #include "masterdata/MasterDataWindows.h"
 #include "shell/AboutBox.h"
 #include "shell/ErrorHandler.h"
@@ -130,6 +131,8 @@ int Startup::run() {
     discard_ = std::make_unique<discard::DiscardWindows>(*dm_, dialogs_, main_.get());
     statistics_ = std::make_unique<statistics::StatisticsWindows>(*dm_, dialogs_, main_.get());
     wireDiscardAndStatistics();
+    lending_ = std::make_unique<lending::LendingWindows>(*dm_, dialogs_, main_.get());
+    wireLending();
 
     // 5. The event loop; the main window's first showing does the rest.
     ui::onCommand(main_.get(), &TForm1::firstShown, this, [this] { afterFirstShow(); });
@@ -173,6 +176,10 @@ void Startup::wireDiscardAndStatistics() {
     };
     for (const auto& [command, show] : commands)
         main_->setCommand(command, [this, show = show] { (statistics_.get()->*show)(); });
+}
+
+void Startup::wireLending() {
+    main_->setCommand(MainCommand::LendingList, [this] { lending_->showLendingList(); });
 }
 
 void Startup::afterFirstShow() {

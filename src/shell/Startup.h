@@ -28,6 +28,9 @@ class DiscardWindows;
 namespace polcaro::statistics {
 class StatisticsWindows;
 }
+namespace polcaro::lending {
+class LendingWindows;
+}
 
 namespace polcaro::shell {
 
@@ -76,6 +79,7 @@ private:
     void wireMasterData();
     void wireBooks();
     void wireDiscardAndStatistics();
+    void wireLending();
 
     QApplication& app_;
     QtDialogs dialogs_;
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<books::BookWindows> books_;
     std::unique_ptr<discard::DiscardWindows> discard_;
     std::unique_ptr<statistics::StatisticsWindows> statistics_;
+    std::unique_ptr<lending::LendingWindows> lending_;
 };
 
 }  // namespace polcaro::shell

@@ -1,0 +1,94 @@
+#pragma once
+// The changes of a lending's life cycle, each one database transaction, so that the lending row
+// and the book's lent flag `Konyv`.`KVE` change together or not at all:
+//
+//   Lending       appends the `Kolcsonzes` row and sets `KVE` true;
+//   Return        writes the return into the chosen lending and clears `KVE`;
+//   Cancellation  sets `STORNVA` of a lending and clears `KVE`.
+//
+// Every operation first locks the book's row (SELECT ... FOR UPDATE) and reads its flag again
+// under the lock. Two workstations that lend the same book at the same moment are thereby put in
+// a row: the second waits for the first to commit and then finds the book lent.
+//
+// `KVE` follows the open lendings of the title: a return or a cancellation leaves it true while
+// another open lending (not returned, not cancelled, not discarded) of the same title exists.
+//
+// A book is the `Konyv` row whose `CIM` equals the lending's title exactly, letter case included.
+// Failures throw db::DbError after the transaction was rolled back.
+
+#include "database/TableDataset.h"
+
+namespace polcaro::lending {
+
+// What a new lending row records.
+struct LendingRecord {
+    QString borrowerName;      // KINEK_NEV
+    QString membershipNumber;  // KINEK_TAGS_SZAM
+    QString title;             // KONYV_CIM, also the book it lends
+    QString author;            // KONYV_SZERZO
+    QString isbn;              // KONYV_ISBN
+    QString takeAwayTime;      // ELVITEL_DATIDOP, as typed
+    QString condition;         // ELVITEL_ALLAPOT
+    QString notes;             // EGYEB
+};
+
+enum class LendOutcome {
+    Lent,         // the row was appended and the book marked as lent
+    AlreadyLent,  // the book's KVE was true: nothing written
+    BookMissing,  // no book has the title (deleted or retitled meanwhile): nothing written
+};
+
+class Lending {
+public:
+    explicit Lending(const db::Connection& connection) : connection_(connection) {}
+    LendOutcome run(const LendingRecord& record) const;
+
+private:
+    const db::Connection& connection_;
+};
+
+// What a return records in the lending row.
+struct ReturnRecord {
+    QString returnTime;  // VISSZAH_DATIDOP, as typed
+    QString condition;   // VISSZAH_ALLAPOT
+    QString notes;       // EGYEB
+};
+
+// Records the return in the current row of `lendings` (a table dataset on `Kolcsonzes`), which
+// is put into edit state inside the transaction. A book already not lent is not written again.
+// Answers false when the edit or the store was given up at the dataset handler's question;
+// nothing is written then.
+class Return {
+public:
+    explicit Return(db::TableDataset& lendings) : lendings_(lendings) {}
+    bool run(const ReturnRecord& record) const;
+
+private:
+    db::TableDataset& lendings_;
+};
+
+// Cancels the current row of `lendings`: `STORNVA` true and, when the book exists, `KVE` as the
+// remaining open lendings of the title say. A lending whose book is gone is still cancelled.
+// Answers false when the edit or store of the lending was given up (nothing written).
+class Cancellation {
+public:
+    explicit Cancellation(db::TableDataset& lendings) : lendings_(lendings) {}
+    bool run() const;
+
+private:
+    db::TableDataset& lendings_;
+};
+
+// The book of a title as the database holds it now (no lock).
+struct BookFacts {
+    bool found = false;
+    QString edition;  // KIADAS
+    QString year;     // KIADEV
+    bool lent = false;
+};
+BookFacts readBook(const db::Connection& connection, const QString& title);
+
+// The number of books that are lent and not discarded.
+int lentBookCount(const db::Connection& connection);
+
+}  // namespace polcaro::lending

@@ -1,0 +1,393 @@
+#include "lending/LendingWindow.h"
+
+#include "common/DateText.h"
+#include "common/Dialogs.h"
+#include "database/DataModule.h"
+#include "lending/LendingForm.h"
+#include "lending/LendingOperations.h"
+#include "lending/LendingSheet.h"
+#include "lending/LendingSupport.h"
+#include "ui/DatasetGrid.h"
+#include "ui/EnterMovesFocus.h"
+#include "ui/GuardedCommand.h"
+#include "ui/Hints.h"
+#include "ui/RecordCountDisplay.h"
+#include "ui/WindowStrip.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace polcaro::lending {
+
+namespace {
+const QString kBooksToLend = QStringLiteral("SVE = False and KVE = False");
+}
+
+struct TForm27::SavedFilter {
+    db::Dataset::FilterState books;
+};
+
+TForm27::TForm27(db::TDataModule1& dataModule, Dialogs& dialogs,
+                 printing::ReportPreviewer& previewer, QWidget* parent)
+    : ui::ModalWindow(parent),
+      dm_(dataModule),
+      dialogs_(dialogs),
+      previewer_(previewer),
+      sheet_(std::make_unique<TQuickReport22>()),
+      titleSearch_(makeField(this, 300)),
+      isbnSearch_(makeField(this, 25)),
+      grid_(new ui::DatasetGrid(this)),
+      choose_(new QPushButton(QStringLiteral("Választ  /  Visszavon"), this)),
+      chosenTitle_(makeField(this, 300, true)),
+      chosenAuthor_(makeField(this, 150, true)),
+      chosenIsbn_(makeField(this, 25, true)),
+      chosenEdition_(makeField(this, 100, true)),
+      number_(makeField(this, 25)),
+      borrower_(new QComboBox(this)),
+      condition_(makeField(this, 200)),
+      takeAway_(makeField(this, 30)),
+      notes_(makeNotes(this)),
+      bookCount_(new ui::RecordCountDisplay(QStringLiteral("Kölcsönözhető könyvek száma"), this)),
+      lendingCount_(new ui::RecordCountDisplay(QStringLiteral("Kölcsönzések száma"), this)) {
+    setObjectName(QStringLiteral("TForm27"));
+    setWindowTitle(QStringLiteral("Könyvek kölcsönzése:"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 8);
+
+    auto* strip = new ui::WindowStrip(this);
+    ui::onCommand(
+        strip->addButton(QStringLiteral("Tárol"), QStringLiteral("Megadott adatok tárolása !")),
+        &QPushButton::clicked, this, [this] { store(); });
+    ui::onCommand(
+        strip->addButton(QStringLiteral("Elvet"), QStringLiteral("Megadott adatok elvetése !")),
+        &QPushButton::clicked, this, [this] { discard(); });
+    ui::onCommand(addRefreshButton(strip, QStringLiteral("Frissítés|Könyv adatok frissítése !")),
+                  &QToolButton::clicked, this, [this] { refreshBooks(); });
+    strip->addSpacing(12);
+    strip->addWidget(bookCount_);
+    strip->addWidget(lendingCount_);
+    strip->addStretch();
+    ui::onCommand(strip->addButton(QStringLiteral("Befejezés"), QStringLiteral("Befejezés !")),
+                  &QPushButton::clicked, this, [this] { finish(); });
+    layout->addWidget(strip);
+
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(8, 4, 8, 0);
+    auto* search = new QGridLayout;
+    addCaptioned(search, 0, 0, QStringLiteral("Cím"), titleSearch_);
+    addCaptioned(search, 0, 1, QStringLiteral("ISBN"), isbnSearch_);
+    search->setColumnStretch(0, 3);
+    search->setColumnStretch(1, 1);
+    body->addLayout(search);
+
+    grid_->setDataset(
+        dm_.tbl_Konyv,
+        {{QStringLiteral("CIM"), QStringLiteral("Cím"), 330},
+         {QStringLiteral("SZERZO"), QStringLiteral("Szerző"), 200},
+         {QStringLiteral("ISBN"), QStringLiteral("ISBN"), 120, Qt::AlignHCenter},
+         {QStringLiteral("KIADAS"), QStringLiteral("Kiadás"), 90, Qt::AlignHCenter},
+         {QStringLiteral("KIADEV"), QStringLiteral("Kiadás éve"), 80, Qt::AlignHCenter}});
+    grid_->setEditable(false);
+    grid_->setFocusPolicy(Qt::ClickFocus);  // not reached by Tab
+    body->addWidget(grid_, 1);
+
+    ui::setHint(choose_, QStringLiteral("Kölcsönzendő könyv kiválasztása !"));
+    choose_->setAutoDefault(false);
+    ui::onCommand(choose_, &QPushButton::clicked, this, [this] { choose(); });
+    body->addWidget(choose_);
+
+    auto* fields = new QGridLayout;
+    addCaptioned(fields, 0, 0, QStringLiteral("Cím"), chosenTitle_, 2);
+    addCaptioned(fields, 0, 2, QStringLiteral("Szerző"), chosenAuthor_, 2);
+    addCaptioned(fields, 1, 0, QStringLiteral("ISBN"), chosenIsbn_);
+    addCaptioned(fields, 1, 1, QStringLiteral("Kiadás"), chosenEdition_);
+    addCaptioned(fields, 2, 0, QStringLiteral("Kölcs. személy - Tags. sz."), number_);
+    addCaptioned(fields, 2, 1, QStringLiteral("Kölcsönző szem. neve"), borrower_, 3);
+    addCaptioned(fields, 3, 0, QStringLiteral("Könyv állapota"), condition_, 3);
+    addCaptioned(fields, 3, 3, QStringLiteral("Elvitel időpontja"), takeAway_);
+    addCaptioned(fields, 4, 0, QStringLiteral("Egyéb adatok"), notes_, 4);
+    for (int c = 0; c < 4; ++c) fields->setColumnStretch(c, 1);
+    body->addLayout(fields);
+    layout->addLayout(body, 1);
+    resize(900, 720);
+
+    borrower_->setEditable(true);
+    borrower_->setInsertPolicy(QComboBox::NoInsert);
+    borrower_->lineEdit()->setMaxLength(150);
+    borrower_->installEventFilter(this);
+    borrower_->lineEdit()->installEventFilter(this);
+
+    connect(titleSearch_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { searchBooks(QStringLiteral("CIM"), text); });
+    connect(isbnSearch_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { searchBooks(QStringLiteral("ISBN"), text); });
+    connect(number_, &QLineEdit::textEdited, this,
+            [this] { ui::runCommand([this] { membershipNumberTyped(); }); });
+
+    bookCount_->follow(dm_, dm_.tbl_Konyv);
+    lendingCount_->follow(dm_, dm_.tbl_Kolcsonzes);
+    connect(&dm_, &db::TDataModule1::borrowerListFilled, this, &TForm27::fillBorrowers);
+    connect(&dm_, &db::TDataModule1::borrowerStored, this, &TForm27::offerBorrower);
+    ui::EnterMovesFocus::install(this);
+}
+
+TForm27::~TForm27() = default;
+
+void TForm27::fillBorrowers(const QStringList& entries) {
+    borrower_->clear();
+    borrower_->addItems(entries);
+    borrower_->setCurrentIndex(-1);
+}
+
+void TForm27::offerBorrower(const QString& entry) {
+    ComboChoiceList list(borrower_, this);
+    db::offerStoredValue(list, entry);
+}
+
+void TForm27::showEvent(QShowEvent* event) {
+    ui::ModalWindow::showEvent(event);
+    if (!saved_) {
+        saved_ = std::make_unique<SavedFilter>();
+        saved_->books = dm_.tbl_Konyv.filterState();
+        dm_.tbl_Konyv.restoreFilterState({kBooksToLend, true});
+    }
+    updateCounters();
+    dm_.tbl_Konyv.first();
+    clearInput();
+    titleSearch_->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm27::hideEvent(QHideEvent* event) {
+    if (saved_) {
+        const db::Dataset::FilterState books = saved_->books;
+        saved_.reset();
+        ui::runCommand([&] {
+            releaseChosenBook();
+            // The persons go back to their key order, in which the person windows show them.
+            db::TableDataset& persons = dm_.tbl_Kosz;
+            if (persons.isOpen() && persons.indexFieldNames() != persons.keyColumn())
+                persons.setIndexFieldNames(persons.keyColumn());
+            dm_.tbl_Konyv.restoreFilterState(books);
+        });
+    }
+    ui::ModalWindow::hideEvent(event);
+}
+
+bool TForm27::eventFilter(QObject* watched, QEvent* event) {
+    // Leaving the name field: the popup of the list takes the focus without leaving it.
+    if (event->type() == QEvent::FocusOut &&
+        (watched == borrower_ || watched == borrower_->lineEdit()) &&
+        !borrower_->view()->isVisible() && !borrower_->hasFocus())
+        ui::runCommand([this] { borrowerLeft(); });
+    return ui::ModalWindow::eventFilter(watched, event);
+}
+
+void TForm27::updateCounters() {
+    bookCount_->setCount(dm_.tbl_Konyv.recordCount());
+    lendingCount_->setCount(dm_.tbl_Kolcsonzes.recordCount());
+}
+
+void TForm27::clearInput() {
+    for (QLineEdit* f : {titleSearch_, isbnSearch_}) {
+        const QSignalBlocker block(f);
+        f->clear();
+    }
+    clearChosenBook();
+    number_->clear();
+    borrower_->setCurrentIndex(-1);
+    borrower_->setEditText(QString());
+    notes_->clear();
+    takeAway_->setText(dateTimeText(now()));
+}
+
+void TForm27::clearChosenBook() {
+    for (QLineEdit* f : {chosenTitle_, chosenAuthor_, chosenIsbn_, chosenEdition_, condition_})
+        f->clear();
+    chosenYear_.clear();
+}
+
+void TForm27::releaseChosenBook() {
+    if (dm_.tbl_Konyv.isEditing()) dm_.tbl_Konyv.cancel();
+}
+
+void TForm27::searchBooks(const QString& column, const QString& text) {
+    ui::runCommand([&] {
+        db::TableDataset& books = dm_.tbl_Konyv;
+        if (books.indexFieldNames() != column) books.setIndexFieldNames(column);
+        if (!text.isEmpty()) locatePrefix(dialogs_, books, column, text);
+    });
+}
+
+void TForm27::discard() {
+    updateCounters();
+    clearInput();
+    releaseChosenBook();
+    dm_.tbl_Konyv.first();
+}
+
+void TForm27::refreshBooks() {
+    dm_.tbl_Konyv.refresh();
+    updateCounters();
+}
+
+void TForm27::choose() {
+    db::TableDataset& books = dm_.tbl_Konyv;
+    books.refresh();
+    if (!chosenTitle_->text().trimmed().isEmpty()) {
+        clearChosenBook();
+        releaseChosenBook();
+        return;
+    }
+    // Editing an empty dataset would insert a row: an empty list chooses nothing.
+    if (books.isEmpty() || !books.edit() || !books.isEditing()) {
+        dialogs_.attention(QStringLiteral("A könyv nem választható !"));
+        return;
+    }
+    chosenTitle_->setText(books.field(QStringLiteral("CIM")).asString());
+    chosenAuthor_->setText(books.field(QStringLiteral("SZERZO")).asString());
+    chosenIsbn_->setText(books.field(QStringLiteral("ISBN")).asString());
+    chosenEdition_->setText(books.field(QStringLiteral("KIADAS")).asString());
+    condition_->setText(books.field(QStringLiteral("ALLAPOT")).asString());
+    chosenYear_ = books.field(QStringLiteral("KIADEV")).asString();
+}
+
+void TForm27::membershipNumberTyped() {
+    db::TableDataset& persons = dm_.tbl_Kosz;
+    const QString column = QStringLiteral("TAGS_SZAM");
+    if (persons.indexFieldNames() != column) persons.setIndexFieldNames(column);
+    locatePrefix(dialogs_, persons, column, number_->text());
+    if (persons.isEmpty()) return;
+    borrower_->setEditText(db::TDataModule1::borrowerEntry(
+        persons.field(QStringLiteral("NEV")).asString(), persons.field(column).asString()));
+}
+
+void TForm27::borrowerLeft() {
+    db::TableDataset& persons = dm_.tbl_Kosz;
+    const QString name = borrowerNamePart(borrower_->currentText());
+    try {
+        if (persons.indexFieldNames() != persons.keyColumn())
+            persons.setIndexFieldNames(persons.keyColumn());
+        if (persons.findKey(name))
+            number_->setText(persons.field(QStringLiteral("TAGS_SZAM")).asString());
+    } catch (const db::DbError&) {
+        dialogs_.attention(QStringLiteral("Hiba történt !!!"));
+    }
+}
+
+bool TForm27::store() {
+    const QString title = chosenTitle_->text();
+    const QString entry = borrower_->currentText();
+    const QString takeAway = takeAway_->text();
+    if (title.trimmed().isEmpty()) {
+        dialogs_.attention(QStringLiteral("A könyv címe nincs megadva !"));
+        return false;
+    }
+    if (entry.trimmed().isEmpty()) {
+        dialogs_.attention(QStringLiteral("A kölcsönző személy neve nincs megadva !"));
+        return false;
+    }
+    if (takeAway.trimmed().isEmpty()) {
+        dialogs_.attention(QStringLiteral("Az elvitel időpontja nincs megadva !"));
+        return false;
+    }
+    if (!readDateTimeText(takeAway.trimmed())) {
+        dialogs_.attention(QStringLiteral("Hibás az elvitel időpontja (YYYY.MM.DD HH:MM:SS) !"));
+        return false;
+    }
+
+    // The borrower, read again from the server, by the exact name (the column drops trailing
+    // blanks).
+    const QString name = borrowerNamePart(entry);
+    QString stored = name;
+    while (stored.endsWith(QLatin1Char(' '))) stored.chop(1);
+    db::TableDataset& persons = dm_.tbl_Kosz;
+    int person = -1;
+    try {
+        persons.refresh();
+        person = persons.keyRow(stored);
+    } catch (const db::DbError&) {
+        dialogs_.attention(QStringLiteral("Hiba történt !!!"));
+    }
+    if (person < 0) {
+        dialogs_.attention(
+            QStringLiteral("Nem található a kölcsönző személy az adatállományban !"));
+        return false;
+    }
+
+    // On the day that `TAGS_ERV` names the membership has already expired; empty never expires.
+    const QString validity = persons.valueAt(person, QStringLiteral("TAGS_ERV")).toString();
+    if (!validity.trimmed().isEmpty()) {
+        const std::optional<QDate> until = readDateText(validity);
+        if (!until)
+            throw std::runtime_error(
+                QStringLiteral("'%1' nem érvényes dátum !").arg(validity).toStdString());
+        if (now() > until->startOfDay()) {
+            dialogs_.attention(
+                QStringLiteral("A kölcsönző személy tagságának érvényessége lejárt (") + validity +
+                QStringLiteral(") !"));
+            return false;
+        }
+    }
+
+    if (dialogs_.ask(QStringLiteral("Kíván nyomtatni kölcsönzési lapot ?"))) {
+        SheetData sheet;
+        sheet.company = readCompanyName(dm_.tbl_Config, dialogs_);
+        sheet.title = title;
+        sheet.author = chosenAuthor_->text();
+        sheet.isbn = chosenIsbn_->text();
+        sheet.edition = chosenEdition_->text();
+        sheet.year = chosenYear_;
+        sheet.bookCondition = condition_->text();
+        sheet.name = name;
+        sheet.membershipNumber = number_->text();
+        sheet.address = persons.valueAt(person, QStringLiteral("CIM")).toString();
+        sheet.phone = persons.valueAt(person, QStringLiteral("TELEFON")).toString();
+        sheet.takeAwayTime = takeAway;
+        sheet_->fillAndPreview(sheet, previewer_);
+    }
+
+    LendingRecord record;
+    record.borrowerName = name;
+    record.membershipNumber = number_->text();
+    record.title = title;
+    record.author = chosenAuthor_->text();
+    record.isbn = chosenIsbn_->text();
+    record.takeAwayTime = takeAway;
+    record.condition = condition_->text();
+    record.notes = notes_->toPlainText();
+    LendOutcome outcome = LendOutcome::Lent;
+    const bool done = runWithRetry(dm_.tbl_Konyv, db::FailedOperation::Post, [&] {
+        outcome = Lending(dm_.UniConnection2).run(record);
+        return true;
+    });
+    if (!done) return false;
+    if (outcome == LendOutcome::AlreadyLent) {
+        dialogs_.attention(QStringLiteral("A könyv már kölcsönözve van !"));
+        return false;
+    }
+    if (outcome == LendOutcome::BookMissing) {
+        dialogs_.attention(QStringLiteral("A könyv adatrekordja nem szerkeszthető !"));
+        return false;
+    }
+
+    // The lent book leaves the list; the new lending joins the lending list's view.
+    releaseChosenBook();
+    dm_.tbl_Kolcsonzes.refresh();
+    dm_.tbl_Konyv.refresh();
+    updateCounters();
+    clearInput();
+    dm_.tbl_Konyv.first();
+    return true;
+}
+
+}  // namespace polcaro::lending
