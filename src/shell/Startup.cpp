@@ -1,7 +1,9 @@
 #include "shell/Startup.h"
 
+#include "books/BookBrowseWindows.h"
 #include "common/Settings.h"
 #include "database/DataModule.h"
+#include "lending/LendingBrowseWindows.h"
 #include "masterdata/MasterDataWindows.h"
 #include "shell/AboutBox.h"
 #include "shell/ErrorHandler.h"
@@ -78,6 +80,9 @@ int Startup::run() {
     // The windows of the feature libraries, created once and wired to their commands.
     masterData_ = std::make_unique<masterdata::MasterDataWindows>(*dm_, dialogs_, main_.get());
     wireMasterData();
+    bookBrowse_ = std::make_unique<books::BrowseWindows>(*dm_, dialogs_, main_.get());
+    lendingBrowse_ = std::make_unique<lending::LendingBrowseWindows>(*dm_, dialogs_, main_.get());
+    wireBrowse();
 
     // 4. The event loop; the main window's first showing does the rest.
     connect(main_.get(), &TForm1::firstShown, this, &Startup::afterFirstShow);
@@ -102,6 +107,22 @@ void Startup::wireMasterData() {
     };
     for (const auto& [command, show] : commands)
         main_->setCommand(command, [this, show = show] { (masterData_.get()->*show)(); });
+}
+
+void Startup::wireBrowse() {
+    using masterdata::MasterDataWindows;
+    const std::pair<MainCommand, void (MasterDataWindows::*)()> entities[] = {
+        {MainCommand::AuthorBrowse, &MasterDataWindows::showAuthorBrowse},
+        {MainCommand::PublisherBrowse, &MasterDataWindows::showPublisherBrowse},
+        {MainCommand::PrintingHouseBrowse, &MasterDataWindows::showPrintingHouseBrowse},
+        {MainCommand::SupplierBrowse, &MasterDataWindows::showSupplierBrowse},
+        {MainCommand::PersonBrowse, &MasterDataWindows::showPersonBrowse},
+    };
+    for (const auto& [command, show] : entities)
+        main_->setCommand(command, [this, show = show] { (masterData_.get()->*show)(); });
+    main_->setCommand(MainCommand::BookBrowse, [this] { bookBrowse_->showBookBrowse(); });
+    main_->setCommand(MainCommand::PhotoGallery, [this] { bookBrowse_->showGallery(); });
+    main_->setCommand(MainCommand::LendingBrowse, [this] { lendingBrowse_->showLendingBrowse(); });
 }
 
 void Startup::afterFirstShow() {

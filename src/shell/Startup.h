@@ -17,6 +17,12 @@ class TDataModule1;
 namespace polcaro::masterdata {
 class MasterDataWindows;
 }
+namespace polcaro::books {
+class BrowseWindows;
+}
+namespace polcaro::lending {
+class LendingBrowseWindows;
+}
 
 namespace polcaro::shell {
 
@@ -49,6 +55,8 @@ public:
 private:
     void afterFirstShow();
     void wireMasterData();
+    // The browse, search and list windows of master data, books and lendings, and the gallery.
+    void wireBrowse();
 
     QApplication& app_;
     QtDialogs dialogs_;
@@ -59,6 +67,8 @@ private:
     std::unique_ptr<TAboutBox> about_;
     std::unique_ptr<TForm125> login_;
     std::unique_ptr<masterdata::MasterDataWindows> masterData_;
+    std::unique_ptr<books::BrowseWindows> bookBrowse_;
+    std::unique_ptr<lending::LendingBrowseWindows> lendingBrowse_;
 };
 
 }  // namespace polcaro::shell
