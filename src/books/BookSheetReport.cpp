@@ -1,6 +1,7 @@
 #include "books/BookSheetReport.h"
 
 #include "database/Dataset.h"
+#include "printing/ReportDataSource.h"
 #include "printing/StandardPageFooter.h"
 #include "printing/TextLayout.h"
 

@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "database/Dataset.h"
+#include "printing/ReportDataSource.h"
 #include "printing/StandardPageFooter.h"
 
 #include <QSqlQuery>

@@ -7,6 +7,7 @@
 //   TForm43  "Szállító adatok:"  Query_Szall   TQuickReport44 / TQuickReport45
 //   TForm46  "Személy adatok:"   Query_Kosz    TQuickReport47 / TQuickReport48
 
+#include "database/DataModule.h"
 #include "masterdata/EntityBrowseTemplates.h"
 #include "masterdata/EntityBrowseWindow.h"
 

@@ -2,11 +2,13 @@
 #include "BrowseFixture.h"
 
 #include "printing/PageOutput.h"
+#include "printing/StandardPageFooter.h"
 #include "ui/DatasetGrid.h"
 #include "ui/PhotoBox.h"
 #include "ui/RecordNavigator.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -25,15 +27,16 @@ const QStringList kColumns{"CIM",     "TIP",       "KAT",   "KSZO",      "SZERZO
 // A book with every column of the sheet's lines set; `n` makes the values differ.
 QVariantList fullBook(int n) {
     const QString s = QString::number(n);
-    return {QStringLiteral("Könyv ") + s,
+    auto with = [&](const char* text) { return QVariant(QString::fromUtf8(text) + s); };
+    return {with("Könyv "),
             "regény",
             "szépirodalom",
-            "kulcs" + s,
-            "Szerző " + s,
+            with("kulcs"),
+            with("Szerző "),
             "2. kiadás",
-            "199" + s,
+            with("199"),
             n,
-            "963-00-000" + s,
+            with("963-00-000"),
             "magyar",
             "A5",
             100 + n,
@@ -41,9 +44,9 @@ QVariantList fullBook(int n) {
             "védőborító",
             300 + n,
             "vétel",
-            "B-" + s,
-            "Szállító " + s,
-            "2020.01.0" + s,
+            with("B-"),
+            with("Szállító "),
+            with("2020.01.0"),
             "EUR",
             12.5 + n,
             390.25,
@@ -51,12 +54,12 @@ QVariantList fullBook(int n) {
             2500.0,
             3000.5,
             "jó",
-            "Kiadó " + s,
-            "Nyomda " + s,
+            with("Kiadó "),
+            with("Nyomda "),
             1000 + n,
-            "polc " + s,
-            "2020.02.0" + s,
-            "dedikált " + s,
+            with("polc "),
+            with("2020.02.0"),
+            with("dedikált "),
             false,
             QVariant(),
             QVariant(),
@@ -229,7 +232,7 @@ private Q_SLOTS:
                 const int n = ++printedBooks;
                 QCOMPARE(valueAfter(page, QStringLiteral("Köt. sz.::"), k), QString::number(n));
                 QCOMPARE(valueAfter(page, QStringLiteral("ISBN:"), k),
-                         QStringLiteral("963-00-000") + QString::number(n));
+                         QString(QStringLiteral("963-00-000") + QString::number(n)));
                 QCOMPARE(valueAfter(page, QStringLiteral("Nyelv:"), k), QStringLiteral("magyar"));
                 QCOMPARE(valueAfter(page, QStringLiteral("Formátum:"), k), QStringLiteral("A5"));
             }

@@ -6,6 +6,7 @@
 
 #include "books/BookBrowseQuery.h"
 #include "lending/LendingBrowseWindow.h"
+#include "ui/DatasetGrid.h"
 
 #include <QtTest>
 

@@ -47,7 +47,8 @@ class GalleryTest : public QObject {
                      {title(n), n == 2 ? QVariant() : QVariant(QStringLiteral("Író %1").arg(n)),
                       BrowseFixture::photo(QColor(n * 7 % 256, 0, 0))});
             if (n % 3 == 0)
-                f.insert(QStringLiteral("Konyv"), {"CIM"}, {title(n) + QStringLiteral(" b")});
+                f.insert(QStringLiteral("Konyv"), {"CIM"},
+                         {QString(title(n) + QStringLiteral(" b"))});
         }
         f.refreshTables();
     }

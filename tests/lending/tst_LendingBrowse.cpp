@@ -19,9 +19,12 @@ const QStringList kColumns{
 
 QVariantList lendingRow(const QString& name, const QString& title, const QString& takenAway,
                         const QVariant& broughtBack = {}, bool discarded = false) {
-    return {name,       "T-" + name.left(3), title,     "Szerző",
-            "963-1",    takenAway,           "jó",      broughtBack,
-            QVariant(), QVariant(),          discarded, discarded ? "2021.05.05" : QVariant(),
+    return {name,       QString(QStringLiteral("T-") + name.left(3)),
+            title,      "Szerző",
+            "963-1",    takenAway,
+            "jó",       broughtBack,
+            QVariant(), QVariant(),
+            discarded,  discarded ? "2021.05.05" : QVariant(),
             false};
 }
 

@@ -3,6 +3,7 @@
 #include "../books/BrowseFixture.h"
 
 #include "printing/PageOutput.h"
+#include "printing/StandardPageFooter.h"
 #include "ui/DatasetGrid.h"
 #include "ui/PhotoBox.h"
 #include "ui/RecordNavigator.h"
@@ -171,8 +172,10 @@ private Q_SLOTS:
         QCOMPARE(w.grid().model()->headerData(w.grid().columnOf("NEV"), Qt::Horizontal).toString(),
                  firstTitle);
         QCOMPARE(button(w, " N")->toolTip(), QStringLiteral("Nyomtat"));
-        QCOMPARE(button(w, " N")->statusTip(), subject + QStringLiteral(" adatainak nyomtatása !"));
-        QCOMPARE(button(w, " L ")->statusTip(), subject + QStringLiteral(" adatok listázása !"));
+        QCOMPARE(button(w, " N")->statusTip(),
+                 QString(subject + QStringLiteral(" adatainak nyomtatása !")));
+        QCOMPARE(button(w, " L ")->statusTip(),
+                 QString(subject + QStringLiteral(" adatok listázása !")));
         w.searchFor(QStringLiteral("bel"));
         QCOMPARE(w.countText(), QStringLiteral("1"));
         w.hide();
