@@ -4,7 +4,7 @@
 #include "books/BookDetailWindow.h"
 #include "common/Dialogs.h"
 #include "database/DataModule.h"
-#include "printing/ReportDataSource.h"
+#include "printing/FormattedDatasetSource.h"
 #include "ui/DatasetGrid.h"
 #include "ui/GuardedCommand.h"
 #include "ui/RecordCountDisplay.h"
@@ -20,7 +20,7 @@ namespace {
 
 std::vector<ui::GridColumn> bookGridColumns() {
     const Qt::Alignment centre = Qt::AlignHCenter;
-    auto flag = [](const QVariant& v) { return printing::fieldText(v); };
+    const auto flag = printing::flagText;
     std::vector<ui::GridColumn> columns = {
         {QStringLiteral("CIM"), QStringLiteral("Cím"), 400},
         {QStringLiteral("SZERZO"), QStringLiteral("Szerző"), 165},

@@ -5,7 +5,7 @@
 #include "books/BookSheetReport.h"
 #include "common/Dialogs.h"
 #include "database/DataModule.h"
-#include "printing/ReportDataSource.h"
+#include "printing/FormattedDatasetSource.h"
 #include "ui/EnterMovesFocus.h"
 #include "ui/GuardedCommand.h"
 #include "ui/PhotoBox.h"
@@ -192,8 +192,12 @@ void TForm51::showCount() {
 
 void TForm51::showRow() {
     const bool hasRow = query_.isOpen() && query_.currentRow() >= 0;
+    static const printing::ValueFormats flags = printing::flagFormats(QStringLiteral("Konyv"));
     auto text = [&](const QString& column) {
-        return hasRow ? printing::fieldText(query_.value(column)) : QString();
+        if (!hasRow) return QString();
+        const QVariant v = query_.value(column);
+        // The flags come from the server as numbers.
+        return flags.contains(column) ? printing::flagText(v) : printing::fieldText(v);
     };
     for (auto it = fields_.cbegin(); it != fields_.cend(); ++it) {
         it.value()->setText(text(it.key()));

@@ -1,14 +1,14 @@
 #include "books/BookListReport.h"
 
 #include "books/BookSheetReport.h"
-#include "printing/DatasetSource.h"
 
 namespace polcaro::books {
 
 using namespace printing;
 
 TQuickReport55::TQuickReport55(const db::Dataset& query)
-    : ReportTemplate(QStringLiteral("Könyv Adatok Listája")), source_(datasetSource(query)) {
+    : ReportTemplate(QStringLiteral("Könyv Adatok Listája")),
+      source_(query, flagFormats(QStringLiteral("Konyv"))) {
     addBookPageFrame(*this, QStringLiteral("Könyv Adatok Listája"));
     Band& band = detail(109.0);
     band.bind(&source_);

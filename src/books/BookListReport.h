@@ -4,7 +4,7 @@
 // holding lines 1 to 16 of the book sheet bound to the row's columns, without the description.
 // An empty query prints one page with header and footer.
 
-#include "printing/ItemModelDataSource.h"
+#include "printing/FormattedDatasetSource.h"
 #include "printing/ReportTemplate.h"
 
 namespace polcaro::db {
@@ -19,7 +19,7 @@ public:
     explicit TQuickReport55(const db::Dataset& query);
 
 private:
-    printing::ItemModelDataSource source_;
+    printing::FormattedDatasetSource source_;
 };
 
 }  // namespace polcaro::books

@@ -1,7 +1,7 @@
 #include "books/BookSheetReport.h"
 
 #include "database/Dataset.h"
-#include "printing/ReportDataSource.h"
+#include "printing/FormattedDatasetSource.h"
 #include "printing/StandardPageFooter.h"
 #include "printing/TextLayout.h"
 
@@ -97,8 +97,12 @@ LabelElement* TQuickReport54::value(const QString& column) const {
 
 void TQuickReport54::fill(const db::Dataset& query) {
     const bool hasRow = query.isOpen() && query.currentRow() >= 0;
-    for (const auto& [column, label] : values_)
-        label->setCaption(hasRow ? fieldText(query.value(column)) : QString());
+    static const ValueFormats flags = flagFormats(QStringLiteral("Konyv"));
+    for (const auto& [column, label] : values_) {
+        const auto flag = flags.constFind(column);
+        const QVariant v = hasRow ? query.value(column) : QVariant();
+        label->setCaption(flag != flags.constEnd() ? (*flag)(v) : fieldText(v));
+    }
     description->setLines(hasRow ? query.value(QStringLiteral("LEIRAS")).toString() : QString());
 }
 

@@ -4,7 +4,7 @@
 #include "database/DataModule.h"
 #include "lending/LendingListReport.h"
 #include "lending/LendingSheetReport.h"
-#include "printing/ReportDataSource.h"
+#include "printing/FormattedDatasetSource.h"
 #include "ui/BrowseSearch.h"
 #include "ui/DatasetGrid.h"
 #include "ui/GuardedCommand.h"
@@ -34,7 +34,7 @@ namespace {
 
 std::vector<ui::GridColumn> lendingGridColumns() {
     const Qt::Alignment centre = Qt::AlignHCenter;
-    auto flag = [](const QVariant& v) { return printing::fieldText(v); };
+    const auto flag = printing::flagText;
     return {
         {QStringLiteral("KINEK_NEV"), QStringLiteral("Kölcs. - Neve"), 160},
         {QStringLiteral("KINEK_TAGS_SZAM"), QStringLiteral("Kölcs. - Tagsági Száma"), 130, centre},

@@ -1,6 +1,5 @@
 #include "lending/LendingListReport.h"
 
-#include "printing/DatasetSource.h"
 #include "printing/StandardPageFooter.h"
 
 namespace polcaro::lending {
@@ -8,7 +7,8 @@ namespace polcaro::lending {
 using namespace printing;
 
 TQuickReport53::TQuickReport53(const db::Dataset& query)
-    : ReportTemplate(QStringLiteral("Kölcsönzés Adatok Listája")), source_(datasetSource(query)) {
+    : ReportTemplate(QStringLiteral("Kölcsönzés Adatok Listája")),
+      source_(query, flagFormats(QStringLiteral("Kolcsonzes"))) {
     Band& header = pageHeader(14.6);
     header.addLabel({0, 0, header.width()}, QStringLiteral("Kölcsönzés Adatok Listája"),
                     arial(16).bold().underline().centred());

@@ -6,7 +6,7 @@
 // bold, conditions) and the other data (discarded with its date, cancelled; flags "True" /
 // "False"). Captions Arial 10; values take the width of their text.
 
-#include "printing/ItemModelDataSource.h"
+#include "printing/FormattedDatasetSource.h"
 #include "printing/ReportTemplate.h"
 
 namespace polcaro::db {
@@ -21,7 +21,7 @@ public:
     explicit TQuickReport53(const db::Dataset& query);
 
 private:
-    printing::ItemModelDataSource source_;
+    printing::FormattedDatasetSource source_;
 };
 
 }  // namespace polcaro::lending

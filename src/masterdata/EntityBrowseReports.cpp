@@ -2,7 +2,6 @@
 
 #include "database/Dataset.h"
 #include "masterdata/PersonWindows.h"
-#include "printing/DatasetSource.h"
 #include "printing/StandardPageFooter.h"
 
 namespace polcaro::masterdata {
@@ -33,21 +32,6 @@ double sheetRowTop(int row) {
 const ValueFormats& entityValueFormats() {
     static const ValueFormats formats{{QStringLiteral("TAGS_NY"), cardPrintedText}};
     return formats;
-}
-
-// --- Data source -------------------------------------------------------------------------
-
-FormattedDatasetSource::FormattedDatasetSource(const db::Dataset& dataset, ValueFormats formats)
-    : inner_(datasetSource(dataset)), formats_(std::move(formats)) {}
-
-QVariant FormattedDatasetSource::value(int row, const QString& column) const {
-    return inner_.value(row, column);
-}
-
-QString FormattedDatasetSource::text(int row, const QString& column) const {
-    const auto format = formats_.constFind(column);
-    if (format != formats_.constEnd()) return (*format)(inner_.value(row, column));
-    return inner_.text(row, column);
 }
 
 // --- Single-record templates ---------------------------------------------------------------

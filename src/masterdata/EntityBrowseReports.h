@@ -12,11 +12,9 @@
 // The boolean `TAGS_NY` prints as "Igen" / "Nem" (empty when null), as the person grid shows
 // it; every other value as its field text.
 
-#include "printing/ItemModelDataSource.h"
+#include "printing/FormattedDatasetSource.h"
 #include "printing/ReportTemplate.h"
 
-#include <QHash>
-#include <functional>
 #include <vector>
 
 namespace polcaro::db {
@@ -25,25 +23,10 @@ class Dataset;
 
 namespace polcaro::masterdata {
 
-// How a value of a column prints, when not as its plain field text.
-using ValueFormats = QHash<QString, std::function<QString(const QVariant&)>>;
+using printing::ValueFormats;
 
 // The value formats of the entity templates (the membership card flag).
 const ValueFormats& entityValueFormats();
-
-// A dataset's rows for a repeating band, with the columns of `formats` printed by them.
-class FormattedDatasetSource : public printing::ReportDataSource {
-public:
-    FormattedDatasetSource(const db::Dataset& dataset, ValueFormats formats);
-    int rowCount() const override { return inner_.rowCount(); }
-    QStringList columnNames() const override { return inner_.columnNames(); }
-    QVariant value(int row, const QString& column) const override;
-    QString text(int row, const QString& column) const override;
-
-private:
-    printing::ItemModelDataSource inner_;
-    ValueFormats formats_;
-};
 
 // A single-record template: value labels that fill() sets from a dataset's current row.
 class EntityRecordReport : public printing::ReportTemplate {
@@ -109,7 +92,7 @@ protected:
     void addLines(const std::vector<ListLine>& lines, const ListColumns& at);
 
 private:
-    FormattedDatasetSource source_;
+    printing::FormattedDatasetSource source_;
     printing::Band* rows_ = nullptr;
 };
 

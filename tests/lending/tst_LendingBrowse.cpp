@@ -147,7 +147,8 @@ private Q_SLOTS:
         for (const printing::Page& page : model.pages) {
             QVERIFY(page.findText(QStringLiteral("Kölcsönzés Adatok Listája")));
             for (const printing::PageText& t : page.texts)
-                if (t.text.startsWith(QStringLiteral("Könyv "))) titles << t.text;
+                if (t.text.contains(QRegularExpression(QStringLiteral("^Könyv \\d$"))))
+                    titles << t.text;
         }
         QCOMPARE(titles, (QStringList{"Könyv 1", "Könyv 3", "Könyv 5"}));
         QCOMPARE(model.pages[0].findTexts(QStringLiteral("False")).size(), size_t(4));

@@ -176,7 +176,7 @@ private Q_SLOTS:
                  QString(subject + QStringLiteral(" adatainak nyomtatása !")));
         QCOMPARE(button(w, " L ")->statusTip(),
                  QString(subject + QStringLiteral(" adatok listázása !")));
-        w.searchFor(QStringLiteral("bel"));
+        w.searchFor(QStringLiteral("CEC"));
         QCOMPARE(w.countText(), QStringLiteral("1"));
         w.hide();
         w.show();
@@ -247,7 +247,10 @@ private Q_SLOTS:
         QVERIFY(all.findText(m.values[0].toString()));
         QVERIFY(all.findText(m.values[1].toString()));
         if (name == QLatin1String("TForm46")) {
-            QCOMPARE(valueAfter(all, QStringLiteral("Tags. ig. nyomt.:")), QStringLiteral("Igen"));
+            // In name order the third person's card is printed; the others have no value.
+            QCOMPARE(valueAfter(all, QStringLiteral("Tags. ig. nyomt.:"), 2),
+                     QStringLiteral("Igen"));
+            QCOMPARE(valueAfter(all, QStringLiteral("Tags. ig. nyomt.:"), 0), QString());
             QVERIFY(all.findText(QStringLiteral("Megjegyzés")));
         }
         if (name == QLatin1String("TForm34")) {
