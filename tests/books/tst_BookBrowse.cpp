@@ -132,6 +132,13 @@ private Q_SLOTS:
         QVERIFY(!detail.photoBox()->isEmpty());
         QCOMPARE(detail.photoBox()->image().pixelColor(0, 0), QColor(Qt::red));
         for (QLineEdit* edit : detail.findChildren<QLineEdit*>()) QVERIFY(edit->isReadOnly());
+        if (const QString dir = qEnvironmentVariable("POLCARO_BROWSE_PDF_DIR"); !dir.isEmpty()) {
+            QVERIFY(w.grab().save(dir + QStringLiteral("/TForm50.png")));
+            QVERIFY(detail.grab().save(dir + QStringLiteral("/TForm51.png")));
+            detail.pages()->setCurrentIndex(1);
+            QVERIFY(detail.grab().save(dir + QStringLiteral("/TForm51-2.png")));
+            detail.pages()->setCurrentIndex(0);
+        }
 
         // Following the query's row: the next book has no photo.
         detail.navigator().click(ui::RecordNavigator::Next);

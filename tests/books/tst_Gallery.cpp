@@ -146,6 +146,8 @@ private Q_SLOTS:
         QCOMPARE(w.thumbnail(2).toolTip(), QStringLiteral("Könyv 02"));
         QCOMPARE(w.thumbnail(3).picture().pixelColor(0, 0), QColor(21, 0, 0));
         QVERIFY(w.thumbnail(4).toolTip().isEmpty());
+        if (const QString dir = qEnvironmentVariable("POLCARO_BROWSE_PDF_DIR"); !dir.isEmpty())
+            QVERIFY(w.grab().save(dir + QStringLiteral("/TForm120.png")));
     }
 
     // The context menu shows and toggles the hovered thumbnail's centring and filling.

@@ -280,6 +280,8 @@ private Q_SLOTS:
         QCOMPARE(w.memo()->toPlainText(), QStringLiteral("Költő."));
         QVERIFY(!w.photoBox()->isEmpty());
         QCOMPARE(w.photoBox()->image().pixelColor(0, 0), QColor(Qt::blue));
+        if (const QString dir = qEnvironmentVariable("POLCARO_BROWSE_PDF_DIR"); !dir.isEmpty())
+            QVERIFY(w.grab().save(dir + QStringLiteral("/TForm34.png")));
         f.previewer->clear();
         button(w, " N")->click();
         QVERIFY(!f.previewer->lastPages().pages.at(0).images.empty());
