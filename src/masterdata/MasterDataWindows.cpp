@@ -37,7 +37,16 @@ MasterDataWindows::MasterDataWindows(db::TDataModule1& dm, Dialogs& dialogs,
       modifyPerson_(new TForm22(dm, dialogs, *card_, parent)),
       persons_(new TForm19(dm, dialogs, *newPerson_, *modifyPerson_, parent)),
       companyData_(new TForm66(dm, dialogs, parent)),
-      lexicon_(new TForm67(dm, dialogs, parent)) {}
+      lexicon_(new TForm67(dm, dialogs, parent)),
+      authorBrowse_(new TForm34(dm, dialogs, ownPreviewer_ ? *ownPreviewer_ : *previewer, parent)),
+      publisherBrowse_(
+          new TForm37(dm, dialogs, ownPreviewer_ ? *ownPreviewer_ : *previewer, parent)),
+      printingHouseBrowse_(
+          new TForm40(dm, dialogs, ownPreviewer_ ? *ownPreviewer_ : *previewer, parent)),
+      supplierBrowse_(
+          new TForm43(dm, dialogs, ownPreviewer_ ? *ownPreviewer_ : *previewer, parent)),
+      personBrowse_(new TForm46(dm, dialogs, ownPreviewer_ ? *ownPreviewer_ : *previewer, parent)) {
+}
 
 MasterDataWindows::~MasterDataWindows() {
     // List windows before the entry windows they open.
@@ -62,6 +71,11 @@ MasterDataWindows::~MasterDataWindows() {
     delete modifyPerson_.data();
     delete companyData_.data();
     delete lexicon_.data();
+    delete authorBrowse_.data();
+    delete publisherBrowse_.data();
+    delete printingHouseBrowse_.data();
+    delete supplierBrowse_.data();
+    delete personBrowse_.data();
 }
 
 void MasterDataWindows::showTypes() {
@@ -93,6 +107,22 @@ void MasterDataWindows::showPersons() {
 }
 void MasterDataWindows::showLexicon() {
     lexicon_->showModal();
+}
+
+void MasterDataWindows::showAuthorBrowse() {
+    authorBrowse_->showModal();
+}
+void MasterDataWindows::showPublisherBrowse() {
+    publisherBrowse_->showModal();
+}
+void MasterDataWindows::showPrintingHouseBrowse() {
+    printingHouseBrowse_->showModal();
+}
+void MasterDataWindows::showSupplierBrowse() {
+    supplierBrowse_->showModal();
+}
+void MasterDataWindows::showPersonBrowse() {
+    personBrowse_->showModal();
 }
 
 void MasterDataWindows::showCompanyData() {

@@ -15,10 +15,18 @@
 //   "Személyek", toolbar "Sze"        showPersons()        TForm19
 //   "Cég adatok"                      showCompanyData()    TForm66
 //   "Könyv A - Z"                     showLexicon()        TForm67
+//
+// "Keresés - Áttekintés - Listázás":
+//   "Szerzők", toolbar "Sz"           showAuthorBrowse()          TForm34
+//   "Kiadók", toolbar "Ka"            showPublisherBrowse()       TForm37
+//   "Nyomdák"                         showPrintingHouseBrowse()   TForm40
+//   "Szállítók"                       showSupplierBrowse()        TForm43
+//   "Személyek", toolbar "Sze"        showPersonBrowse()          TForm46
 
 #include "masterdata/AddressListWindows.h"
 #include "masterdata/AuthorWindows.h"
 #include "masterdata/CompanyDataWindow.h"
+#include "masterdata/EntityBrowseWindows.h"
 #include "masterdata/LexiconWindow.h"
 #include "masterdata/LookupListWindows.h"
 #include "masterdata/MembershipCard.h"
@@ -57,6 +65,11 @@ public:
     void showPersons();
     void showCompanyData();
     void showLexicon();
+    void showAuthorBrowse();
+    void showPublisherBrowse();
+    void showPrintingHouseBrowse();
+    void showSupplierBrowse();
+    void showPersonBrowse();
 
     TForm3& types() const { return *types_; }
     TForm4& categories() const { return *categories_; }
@@ -80,6 +93,11 @@ public:
     TForm21& membershipCard() const { return *card_; }
     TForm66& companyData() const { return *companyData_; }
     TForm67& lexicon() const { return *lexicon_; }
+    TForm34& authorBrowse() const { return *authorBrowse_; }
+    TForm37& publisherBrowse() const { return *publisherBrowse_; }
+    TForm40& printingHouseBrowse() const { return *printingHouseBrowse_; }
+    TForm43& supplierBrowse() const { return *supplierBrowse_; }
+    TForm46& personBrowse() const { return *personBrowse_; }
 
 private:
     // Previews through `previewer`, or through `ownPreviewer` when that is given.
@@ -111,6 +129,11 @@ private:
     QPointer<TForm19> persons_;
     QPointer<TForm66> companyData_;
     QPointer<TForm67> lexicon_;
+    QPointer<TForm34> authorBrowse_;
+    QPointer<TForm37> publisherBrowse_;
+    QPointer<TForm40> printingHouseBrowse_;
+    QPointer<TForm43> supplierBrowse_;
+    QPointer<TForm46> personBrowse_;
 };
 
 }  // namespace polcaro::masterdata

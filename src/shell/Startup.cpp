@@ -1,10 +1,12 @@
 #include "shell/Startup.h"
 
+#include "books/BookBrowseWindows.h"
 #include "books/BookWindows.h"
 #include "common/Settings.h"
 #include "database/DataModule.h"
-#include "discard/DiscardWindows.h"
 #include "database/InstalledCopy.h"
+#include "discard/DiscardWindows.h"
+#include "lending/LendingBrowseWindows.h"
 #include "lending/LendingWindows.h"
 #include "masterdata/MasterDataWindows.h"
 #include "shell/AboutBox.h"
@@ -133,6 +135,9 @@ int Startup::run() {
     wireDiscardAndStatistics();
     lending_ = std::make_unique<lending::LendingWindows>(*dm_, dialogs_, main_.get());
     wireLending();
+    bookBrowse_ = std::make_unique<books::BrowseWindows>(*dm_, dialogs_, main_.get());
+    lendingBrowse_ = std::make_unique<lending::LendingBrowseWindows>(*dm_, dialogs_, main_.get());
+    wireBrowse();
 
     // 5. The event loop; the main window's first showing does the rest.
     ui::onCommand(main_.get(), &TForm1::firstShown, this, [this] { afterFirstShow(); });
@@ -180,6 +185,22 @@ void Startup::wireDiscardAndStatistics() {
 
 void Startup::wireLending() {
     main_->setCommand(MainCommand::LendingList, [this] { lending_->showLendingList(); });
+}
+
+void Startup::wireBrowse() {
+    using masterdata::MasterDataWindows;
+    const std::pair<MainCommand, void (MasterDataWindows::*)()> entities[] = {
+        {MainCommand::AuthorBrowse, &MasterDataWindows::showAuthorBrowse},
+        {MainCommand::PublisherBrowse, &MasterDataWindows::showPublisherBrowse},
+        {MainCommand::PrintingHouseBrowse, &MasterDataWindows::showPrintingHouseBrowse},
+        {MainCommand::SupplierBrowse, &MasterDataWindows::showSupplierBrowse},
+        {MainCommand::PersonBrowse, &MasterDataWindows::showPersonBrowse},
+    };
+    for (const auto& [command, show] : entities)
+        main_->setCommand(command, [this, show = show] { (masterData_.get()->*show)(); });
+    main_->setCommand(MainCommand::BookBrowse, [this] { bookBrowse_->showBookBrowse(); });
+    main_->setCommand(MainCommand::PhotoGallery, [this] { bookBrowse_->showGallery(); });
+    main_->setCommand(MainCommand::LendingBrowse, [this] { lendingBrowse_->showLendingBrowse(); });
 }
 
 void Startup::afterFirstShow() {

@@ -21,6 +21,7 @@ class MasterDataWindows;
 }
 namespace polcaro::books {
 class BookWindows;
+class BrowseWindows;
 }
 namespace polcaro::discard {
 class DiscardWindows;
@@ -30,6 +31,7 @@ class StatisticsWindows;
 }
 namespace polcaro::lending {
 class LendingWindows;
+class LendingBrowseWindows;
 }
 
 namespace polcaro::shell {
@@ -80,6 +82,8 @@ private:
     void wireBooks();
     void wireDiscardAndStatistics();
     void wireLending();
+    // The browse, search and list windows of master data, books and lendings, and the gallery.
+    void wireBrowse();
 
     QApplication& app_;
     QtDialogs dialogs_;
@@ -94,6 +98,8 @@ private:
     std::unique_ptr<discard::DiscardWindows> discard_;
     std::unique_ptr<statistics::StatisticsWindows> statistics_;
     std::unique_ptr<lending::LendingWindows> lending_;
+    std::unique_ptr<books::BrowseWindows> bookBrowse_;
+    std::unique_ptr<lending::LendingBrowseWindows> lendingBrowse_;
 };
 
 }  // namespace polcaro::shell

@@ -28,6 +28,10 @@ void RecordCountDisplay::setCount(int count) {
     count_->setText(QString::number(count));
 }
 
+void RecordCountDisplay::setText(const QString& text) {
+    count_->setText(text);
+}
+
 QString RecordCountDisplay::countText() const {
     return count_->text();
 }

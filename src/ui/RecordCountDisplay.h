@@ -22,6 +22,8 @@ public:
     RecordCountDisplay(const QString& caption, QWidget* parent);
 
     void setCount(int count);
+    // Any text under the caption (the flag displays "Kölcsönözve", "Selejtezve").
+    void setText(const QString& text);
     // The count as shown.
     QString countText() const;
 

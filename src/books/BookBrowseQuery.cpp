@@ -1,0 +1,55 @@
+#include "books/BookBrowseQuery.h"
+
+#include "common/Dialogs.h"
+#include "database/QueryDataset.h"
+#include "database/Schema.h"
+
+#include <QSqlQuery>
+
+namespace polcaro::books {
+
+const ui::BrowseQuery& bookBrowseQuery() {
+    static const ui::BrowseQuery query = [] {
+        QStringList columns;
+        for (const db::Column& c : db::schemaTable(QStringLiteral("Konyv"))->columns)
+            if (!c.isBlob()) columns << c.name;
+        ui::BrowseQuery q;
+        q.select = columns.join(QStringLiteral(", "));
+        q.table = QStringLiteral("Konyv");
+        for (const char* c :
+             {"CIM",      "TIP",       "KAT",      "KSZO",    "SZERZO", "KIADAS",    "KIADEV",
+              "ISBN",     "NYELV",     "FORMATUM", "KOTES",   "BORITO", "BESZMODJA", "BESZBIZAZ",
+              "BESZFORR", "BESZDAT",   "PENZNEM",  "ALLAPOT", "KIADO",  "NYOMDA",    "MEGTALALH",
+              "TARDAT",   "DEDIKALAS", "LEIRAS",   "SDAT",    "SOK"})
+            q.searched << QString::fromLatin1(c);
+        q.order = QStringLiteral("CIM");
+        return q;
+    }();
+    return query;
+}
+
+bool openAllBooks(db::QueryDataset& query, Dialogs& dialogs) {
+    return ui::reopenQuery(query, bookBrowseQuery().allRows(), {}, dialogs);
+}
+
+bool searchBooks(db::QueryDataset& query, Dialogs& dialogs, const QString& text) {
+    WaitCursor wait(dialogs);
+    const ui::BrowseQuery& q = bookBrowseQuery();
+    return ui::reopenQuery(query, q.search(), q.searchParams(text), dialogs);
+}
+
+QByteArray readCurrentBookPhoto(const db::Dataset& query) {
+    if (!query.isOpen() || query.currentRow() < 0) return {};
+    const QVariant title = query.value(QStringLiteral("CIM"));
+    if (title.isNull()) return {};
+    // The plain comparison lets the server use the title index; the binary one keeps a title
+    // that differs only in letter case from being taken.
+    QSqlQuery q = query.connection().exec(
+        QStringLiteral("SELECT FOTO FROM Konyv WHERE CIM = ? AND CIM COLLATE latin2_bin = ? "
+                       "AND ISBN <=> ? LIMIT 1"),
+        {title, title, query.value(QStringLiteral("ISBN"))}, QStringLiteral("photo"));
+    if (!q.next() || q.value(0).isNull()) return {};
+    return q.value(0).toByteArray();
+}
+
+}  // namespace polcaro::books

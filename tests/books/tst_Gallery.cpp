@@ -1,0 +1,239 @@
+// The photo gallery: paging, buttons, thumbnails, the context menu and the detail view.
+#include "BrowseFixture.h"
+
+#include "books/GalleryThumbnail.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace polcaro;
+using namespace polcaro::books;
+using test::BrowseFixture;
+
+namespace {
+
+// A page and the buttons after it: first, last, and the enabled buttons as four letters
+// ("F" first page, "P" previous, "N" next, "L" last; "-" disabled).
+struct Step {
+    char op;  // 'S' show, 'F', 'P', 'N', 'L'
+    int first;
+    int last;
+    const char* buttons;
+};
+
+QString buttonText(const GalleryButtons& b) {
+    return QString(b.firstPage ? 'F' : '-') + QChar(b.previousPage ? 'P' : '-') +
+           QChar(b.nextPage ? 'N' : '-') + QChar(b.lastPage ? 'L' : '-');
+}
+
+QString title(int n) {
+    return QStringLiteral("Könyv %1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+class GalleryTest : public QObject {
+    Q_OBJECT
+    BrowseFixture f;
+
+    // `photos` books with a photo, numbered in title order; after every third one a book
+    // without a photo, which the gallery skips.
+    void insertBooks(int photos) {
+        for (int n = 1; n <= photos; ++n) {
+            f.insert(QStringLiteral("Konyv"), {"CIM", "SZERZO", "FOTO"},
+                     {title(n), n == 2 ? QVariant() : QVariant(QStringLiteral("Író %1").arg(n)),
+                      BrowseFixture::photo(QColor(n * 7 % 256, 0, 0))});
+            if (n % 3 == 0)
+                f.insert(QStringLiteral("Konyv"), {"CIM"},
+                         {QString(title(n) + QStringLiteral(" b"))});
+        }
+        f.refreshTables();
+    }
+
+    static QStringList shownTitles(const TForm120& w) {
+        QStringList out;
+        for (int k = 1; k <= kGalleryPageSize; ++k)
+            if (!w.thumbnail(k).title().isEmpty()) out << w.thumbnail(k).title();
+        return out;
+    }
+
+    static QStringList expectedTitles(int first, int last) {
+        QStringList out;
+        for (int n = first; n >= 1 && n <= last; ++n) out << title(n);
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { f.createDatabase(QStringLiteral("gallery")); }
+    void init() { f.start(); }
+    void cleanup() {
+        QApplication::closeAllWindows();
+        QVERIFY2(f.stop(), "a queued answer was not used");
+    }
+    void cleanupTestCase() { f.dropDatabase(); }
+
+    void paging_data() {
+        QTest::addColumn<int>("photos");
+        QTest::addColumn<QList<Step>>("steps");
+        QTest::newRow("no photo") << 0
+                                  << QList<Step>{{'S', 0, 0, "FP--"},
+                                                 {'F', 0, 0, "FP--"},
+                                                 {'P', 0, 0, "FP--"}};
+        QTest::newRow("one photo") << 1 << QList<Step>{{'S', 1, 1, "----"}};
+        QTest::newRow("fifteen photos") << 15 << QList<Step>{{'S', 1, 15, "----"}};
+        QTest::newRow("twenty photos") << 20
+                                       << QList<Step>{{'S', 1, 15, "--NL"},
+                                                      {'N', 6, 20, "FP--"},
+                                                      {'P', 1, 15, "--NL"},
+                                                      {'L', 6, 20, "FP--"},
+                                                      {'F', 1, 15, "--NL"}};
+        QTest::newRow("thirty-one photos")
+            << 31
+            << QList<Step>{{'S', 1, 15, "--NL"}, {'N', 16, 30, "FPNL"}, {'N', 17, 31, "FP--"},
+                           {'P', 2, 16, "FPNL"}, {'P', 1, 15, "--NL"},  {'L', 17, 31, "FP--"}};
+    }
+    void paging() {
+        QFETCH(int, photos);
+        QFETCH(QList<Step>, steps);
+        insertBooks(photos);
+        TForm120& w = f.books->gallery();
+        for (const Step& s : steps) {
+            switch (s.op) {
+                case 'S':
+                    w.show();
+                    break;
+                case 'F':
+                    w.firstButton()->click();
+                    break;
+                case 'P':
+                    w.previousButton()->click();
+                    break;
+                case 'N':
+                    w.nextButton()->click();
+                    break;
+                case 'L':
+                    w.lastButton()->click();
+                    break;
+            }
+            const QString at = QStringLiteral("after %1").arg(QChar(s.op));
+            QCOMPARE(w.shownText(), QStringLiteral("%1 - %2").arg(s.first).arg(s.last));
+            QVERIFY2(buttonText(w.paging().buttons()) == QLatin1String(s.buttons),
+                     qPrintable(at + ": " + buttonText(w.paging().buttons())));
+            QCOMPARE(w.firstButton()->isEnabled(), s.buttons[0] == 'F');
+            QCOMPARE(w.previousButton()->isEnabled(), s.buttons[1] == 'P');
+            QCOMPARE(w.nextButton()->isEnabled(), s.buttons[2] == 'N');
+            QCOMPARE(w.lastButton()->isEnabled(), s.buttons[3] == 'L');
+            QCOMPARE(shownTitles(w), expectedTitles(s.first, s.last));
+            // The rest of the thumbnails are empty.
+            for (int k = s.last - s.first + 2; s.first > 0 && k <= kGalleryPageSize; ++k)
+                QVERIFY(w.thumbnail(k).picture().isNull());
+        }
+        QCOMPARE(w.photoCountText(), QString::number(photos));
+        QCOMPARE(w.rowCountText(), QString::number(photos + photos / 3));
+    }
+
+    void thumbnailsNameTheBook() {
+        insertBooks(3);
+        TForm120& w = f.books->gallery();
+        w.show();
+        QCOMPARE(w.windowTitle(), QStringLiteral(" Könyv adatok - Fotók:"));
+        QCOMPARE(w.thumbnail(1).toolTip(), QStringLiteral("Író 1:\r\nKönyv 01"));
+        QCOMPARE(w.thumbnail(1).statusTip(), QStringLiteral("Dupla click: Részletes adatok !"));
+        // A book without an author: the title alone.
+        QCOMPARE(w.thumbnail(2).toolTip(), QStringLiteral("Könyv 02"));
+        QCOMPARE(w.thumbnail(3).picture().pixelColor(0, 0), QColor(21, 0, 0));
+        QVERIFY(w.thumbnail(4).toolTip().isEmpty());
+        if (const QString dir = qEnvironmentVariable("POLCARO_BROWSE_PDF_DIR"); !dir.isEmpty())
+            QVERIFY(w.grab().save(dir + QStringLiteral("/TForm120.png")));
+    }
+
+    // The context menu shows and toggles the hovered thumbnail's centring and filling.
+    void contextMenuCentresAndFills() {
+        insertBooks(2);
+        TForm120& w = f.books->gallery();
+        w.show();
+        GalleryThumbnail& t = w.thumbnail(2);
+        QVERIFY(t.isCentred());
+        QVERIFY(!t.isFilled());
+        // A photo smaller than the box stands in its middle.
+        QCOMPARE(t.pictureRect(), QRect(49, 50, 8, 6));
+        w.setHovered(2);
+        w.prepareContextMenu();
+        QVERIFY(w.centreAction()->isChecked());
+        QVERIFY(!w.fillAction()->isChecked());
+        QCOMPARE(w.centreAction()->text(), QStringLiteral("Igazítás középre"));
+        QCOMPARE(w.fillAction()->text(), QStringLiteral("Kitöltés"));
+        w.centreAction()->trigger();
+        QVERIFY(!t.isCentred());
+        QCOMPARE(t.pictureRect(), QRect(0, 0, 8, 6));
+        w.prepareContextMenu();
+        w.fillAction()->trigger();
+        QVERIFY(t.isFilled());
+        QCOMPARE(t.pictureRect(), QRect(0, 0, 105, 105));
+        // The other thumbnails keep their own setting.
+        QVERIFY(w.thumbnail(1).isCentred());
+        w.setHovered(1);
+        w.prepareContextMenu();
+        QVERIFY(w.centreAction()->isChecked());
+        QVERIFY(!w.fillAction()->isChecked());
+    }
+
+    // From the browse window after a search: a book outside the result is not found; one in it
+    // opens the detail view, and the next paging goes on from the same page.
+    void detailAfterBrowseSearch() {
+        insertBooks(20);
+        books::TForm50& browse = f.books->browse();
+        browse.show();
+        f.dialogs->answerPrompt(QStringLiteral("Könyv 17"));
+        browse.search();
+        QCOMPARE(browse.countText(), QStringLiteral("1"));
+        TForm120& w = f.books->gallery();
+        w.show();
+        w.nextButton()->click();
+        QCOMPARE(w.shownText(), QStringLiteral("6 - 20"));
+        w.setHovered(1);  // Könyv 06
+        w.showDetail();
+        QCOMPARE(f.dialogs->said().last(),
+                 (test::Said{QStringLiteral("Könyv megjelenítés:"),
+                             QStringLiteral("Nincs meg a keresett adat !!!")}));
+        QString shownTitle;
+        test::whileModal([&] {
+            shownTitle = f.books->detail().fieldText(QStringLiteral("CIM"));
+            f.books->detail().finish();
+        });
+        w.setHovered(12);  // Könyv 17
+        w.showDetail();
+        QCOMPARE(shownTitle, QStringLiteral("Könyv 17"));
+        // The browse window's query stays open on its search result.
+        QVERIFY(f.dm->Query_Konyv.isOpen());
+        QCOMPARE(f.dm->Query_Konyv.recordCount(), 1);
+        w.previousButton()->click();
+        QCOMPARE(w.shownText(), QStringLiteral("1 - 15"));
+    }
+
+    // From the main window: the query is opened on every book for the detail view and closed
+    // again; the book table gets back its order when the gallery closes.
+    void detailFromMainWindow() {
+        insertBooks(4);
+        f.dm->Query_Konyv.close();
+        f.dm->tbl_Konyv.setIndexFieldNames(QStringLiteral("SZERZO"));
+        TForm120& w = f.books->gallery();
+        w.show();
+        // In the book table's order: by author, the book without one first.
+        QCOMPARE(shownTitles(w), (QStringList{title(2), title(1), title(3), title(4)}));
+        test::whileModal([&] { f.books->detail().finish(); });
+        w.setHovered(4);
+        w.showDetail();
+        QVERIFY(!f.dm->Query_Konyv.isOpen());
+        QCOMPARE(f.dm->tbl_Konyv.indexFieldNames(), QStringLiteral("CIM"));
+        QCOMPARE(f.dm->tbl_Konyv.value("CIM").toString(), title(4));
+        w.finish();
+        QCOMPARE(f.dm->tbl_Konyv.indexFieldNames(), QStringLiteral("SZERZO"));
+    }
+};
+
+QTEST_MAIN(GalleryTest)
+#include "tst_Gallery.moc"
