@@ -186,6 +186,23 @@ private Q_SLOTS:
         QCOMPARE(dialogs_->questions().size(), yes >= 0 ? 1 : 0);
     }
 
+    // A search text with a character latin2 cannot hold: the server's "Illegal mix of
+    // collations" reaches the caller as a plain Hungarian text.
+    void searchTextOutsideLatin2() {
+        QueryDataset& q = dm_->Query_Kiado;
+        q.clearSql();
+        q.addSql("SELECT NEV FROM Kiado WHERE NEV LIKE ?");
+        q.addParam(QStringLiteral("%\U0001F600%"));
+        try {
+            q.open();
+            QFAIL("the search went through");
+        } catch (const DbError& e) {
+            QCOMPARE(e.text(),
+                     QStringLiteral("A megadott szöveg olyan karaktert tartalmaz, amelyet "
+                                    "az adatbázis nem tud kezelni !"));
+        }
+    }
+
     // The server refuses a value too long for a TEXT column: the store says so, names the
     // field and leaves the row in edit state.
     void textTooLongOnTheServer() {
