@@ -12,6 +12,18 @@ namespace polcaro::db {
 namespace {
 
 QString errorText(const QSqlError& e) {
+    switch (e.nativeErrorCode().toInt()) {
+        case 1267:
+        case 1270:
+        case 1271:
+            // "Illegal mix of collations": a text (a search text, say) with a character the
+            // column's character set cannot hold.
+            return QStringLiteral(
+                "A megadott szöveg olyan karaktert tartalmaz, amelyet az "
+                "adatbázis nem tud kezelni !");
+        default:
+            break;
+    }
     return e.databaseText().isEmpty() ? e.text() : e.databaseText();
 }
 
@@ -127,7 +139,12 @@ void Connection::disconnect() {
 
 DbError Connection::lostError(const QString& operation, const QSqlError& e, const QString& sql,
                               bool outcomeUnknown) const {
-    DbError error(DbError::Kind::LostConnection, operation, errorText(e), e, sql);
+    const QString detail = errorText(e);
+    QString text = QStringLiteral(
+        "Megszakadt a kapcsolat az adatbázis-szerverrel ! A szerver elérhetővé válása után "
+        "próbálja újra !");
+    if (!detail.isEmpty()) text += QStringLiteral(" (") + detail + QLatin1Char(')');
+    DbError error(DbError::Kind::LostConnection, operation, text, e, sql);
     error.outcomeUnknown = outcomeUnknown;
     return error;
 }

@@ -250,6 +250,10 @@ ErrorAnswer TDataModule1::answerFailure(FailedOperation operation, const DbError
         if (!dataset) return 0;
         for (const FieldInfo& f : dataset->fields())
             if (f.name.compare(column, Qt::CaseInsensitive) == 0) return f.width;
+        // A table dataset that is not open (the seed import writes past it) knows its schema.
+        if (const auto* t = qobject_cast<const TableDataset*>(dataset))
+            if (const Table* table = schemaTable(t->tableName()))
+                if (const Column* c = table->column(column)) return c->width;
         return 0;
     };
 

@@ -205,7 +205,7 @@ QString TableDataset::identity(const Row& row, QVariantList& params) const {
 QString TableDataset::lockNameOf(const Row& row) const {
     const QVariant& key = row.values[keyField_];
     return connection_.rowLockName(table_,
-                                   key.isNull() ? QStringLiteral("\u0000null") : key.toString());
+                                   key.isNull() ? QStringLiteral("(null)") : key.toString());
 }
 
 QString TableDataset::lockRow(const Row& row, const QString& operation) const {

@@ -336,7 +336,9 @@ int DatasetGrid::fullWidth() const {
 
 QVector<QVariant> DatasetGrid::rowValues(int row) const {
     QVector<QVariant> values;
-    for (const db::FieldInfo& f : dataset_->fields()) values << dataset_->valueAt(row, f.name);
+    // Through the model, which never throws: this runs inside the view's own events.
+    for (int c = 0; c < int(dataset_->fields().size()); ++c)
+        values << dataset_->data(dataset_->index(row, c), Qt::EditRole);
     return values;
 }
 

@@ -186,6 +186,23 @@ private Q_SLOTS:
         QCOMPARE(dialogs_->questions().size(), yes >= 0 ? 1 : 0);
     }
 
+    // A search text with a character latin2 cannot hold: the server's "Illegal mix of
+    // collations" reaches the caller as a plain Hungarian text.
+    void searchTextOutsideLatin2() {
+        QueryDataset& q = dm_->Query_Kiado;
+        q.clearSql();
+        q.addSql("SELECT NEV FROM Kiado WHERE NEV LIKE ?");
+        q.addParam(QStringLiteral("%\U0001F600%"));
+        try {
+            q.open();
+            QFAIL("the search went through");
+        } catch (const DbError& e) {
+            QCOMPARE(e.text(),
+                     QStringLiteral("A megadott szöveg olyan karaktert tartalmaz, amelyet "
+                                    "az adatbázis nem tud kezelni !"));
+        }
+    }
+
     // The server refuses a value too long for a TEXT column: the store says so, names the
     // field and leaves the row in edit state.
     void textTooLongOnTheServer() {
@@ -256,17 +273,21 @@ private Q_SLOTS:
         t.open();
         const int isbn = t.columnOf("ISBN");
         QCOMPARE(t.data(t.index(0, isbn)).toString(), QStringLiteral("0"));
+        // While the server is there, a killed session is opened again for the paint.
+        Connection& c = dm_->UniConnection2;
+        db_->kill(c);
+        QCOMPARE(t.data(t.index(250, isbn)).toString(), QStringLiteral("250"));
+        QVERIFY(dialogs_->said().isEmpty());
 
         // The server is back for a session of its own, but this workstation's settings no
         // longer reach it (as if it were down): re-opening fails.
-        Connection& c = dm_->UniConnection2;
         const ConnectionSettings good = c.settings();
         ConnectionSettings bad = good;
         bad.password += QStringLiteral("-wrong");
         c.setSettings(bad);
         db_->kill(c);
         for (int paint = 0; paint < 5; ++paint)
-            for (int row = 300; row < 320; ++row)
+            for (int row = 500; row < 520; ++row)
                 QVERIFY(t.data(t.index(row, isbn)).toString().isEmpty());
         QCoreApplication::processEvents();
         QCOMPARE(dialogs_->said(), (QList<test::Said>{{"Hiba történt:", kLostRead}}));
@@ -274,8 +295,27 @@ private Q_SLOTS:
 
         c.setSettings(good);
         t.refresh();
-        QCOMPARE(t.data(t.index(310, isbn)).toString(), QStringLiteral("310"));
+        QCOMPARE(t.data(t.index(510, isbn)).toString(), QStringLiteral("510"));
         QCOMPARE(dialogs_->said().size(), 1);
+    }
+
+    // A session opened again takes back the row it held in edit state: another workstation
+    // still gets the edit question, and the store goes through.
+    void reopenedSessionHoldsItsEdit() {
+        db_->admin().exec("INSERT INTO K_Nyelv (NYELV) VALUES ('magyar')");
+        TableDataset& t = dm_->tbl_K_Nyelv;
+        t.open();
+        QVERIFY(t.edit());
+        t.field("NYELV").setString("angol");
+        Connection& c = dm_->UniConnection2;
+        db_->kill(c);
+        c.exec("SELECT 1");  // any statement opens the session again
+        auto other = db_->connect();
+        QVERIFY(!other->tryLock(c.rowLockName("K_Nyelv", "magyar")));
+        QVERIFY(t.post());
+        QVERIFY(other->tryLock(c.rowLockName("K_Nyelv", "magyar")));
+        QCOMPARE(count("SELECT COUNT(*) FROM K_Nyelv WHERE NYELV = 'angol'"), 1);
+        QVERIFY(dialogs_->said().isEmpty());
     }
 
     // A refresh that cannot reach the server keeps the rows it had.

@@ -21,8 +21,6 @@ using namespace polcaro::db;
 namespace {
 
 const QString kPassword = QStringLiteral("tesztjel");
-const QString kStoreQuestion = QStringLiteral(
-    "Adatok kiírása nem sikerült (másik felhasználó zárolta a táblát) ! Megpróbáljuk újra ?");
 
 // The questions exactly as the user reads them, in the order they come.
 const QStringList kQuestions = {
@@ -338,13 +336,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QStringList>("retries");  // answers to the store question
         QTest::addColumn<QList<test::Said>>("said");
-        const test::Said store{"Figyelem:", kStoreQuestion};
-        QTest::newRow("too wide, given up")
-            << "IRSZ"
-            << "99999" << QStringList{"N"} << QList<test::Said>{store};
-        QTest::newRow("too wide, retried, given up")
-            << "IRSZ"
-            << "99999" << QStringList{"Y", "N"} << QList<test::Said>{store, store};
+        // A retry cannot make a value fit: the field is named, no lock question.
+        QTest::newRow("too wide") << "IRSZ"
+                                  << "99999" << QStringList{}
+                                  << QList<test::Said>{
+                                         {"Hiba történt:",
+                                          "A(z) IRSZ mező értéke túl hosszú (legfeljebb "
+                                          "4 karakter fér el benne) !"}};
         QTest::newRow("not latin2")
             << "TELK" << QString::fromUtf8("€") << QStringList{}
             << QList<test::Said>{{"Hiba történt:",
