@@ -28,7 +28,8 @@ QString UnattendedDialogs::openFileName(const QString&, const QStringList&, cons
     return {};
 }
 
-QString UnattendedDialogs::saveFileName(const QString&, const QStringList&, const QString&) {
+QString UnattendedDialogs::saveFileName(const QString&, const QStringList&, const QString&,
+                                        QString*) {
     return {};
 }
 

@@ -20,7 +20,7 @@ public:
     QString openFileName(const QString& caption, const QStringList& filters,
                          const QString& directory = {}) override;
     QString saveFileName(const QString& caption, const QStringList& filters,
-                         const QString& directory = {}) override;
+                         const QString& directory = {}, QString* selectedFilter = nullptr) override;
     void beginWait() override {}
     void endWait() override {}
 };

@@ -144,9 +144,11 @@ private Q_SLOTS:
         int waiting = 0;
         for (int i = 0; i < 200 && waiting < 2; ++i) {
             QTest::qWait(25);
-            waiting =
-                f.count(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX "
-                                       "WHERE trx_state = 'LOCK WAIT'"));
+            // Only this test's database: other tests on the server wait for locks too.
+            waiting = f.count(QStringLiteral(
+                "SELECT COUNT(*) FROM information_schema.INNODB_TRX t "
+                "JOIN information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id "
+                "WHERE t.trx_state = 'LOCK WAIT' AND p.DB = DATABASE()"));
         }
         held->commit();
         one.join();
