@@ -1,5 +1,7 @@
 #include "ui/MaskedEdit.h"
 
+#include <QMouseEvent>
+
 namespace polcaro::ui {
 
 MaskedEdit::MaskedEdit(const QString& mask, QWidget* parent) : QLineEdit(parent) {
@@ -9,6 +11,16 @@ MaskedEdit::MaskedEdit(const QString& mask, QWidget* parent) : QLineEdit(parent)
 
 bool MaskedEdit::isBlank() const {
     return text().trimmed() == blankText_;
+}
+
+void MaskedEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || hasSelectedText()) return;
+    // Step back over untyped positions and the separators between them.
+    const QString shown = displayText();
+    int end = cursorPosition();
+    while (end > 0 && !shown.at(end - 1).isLetterOrNumber()) --end;
+    if (end < cursorPosition()) setCursorPosition(end);
 }
 
 YearEdit::YearEdit(QWidget* parent) : MaskedEdit(QStringLiteral("0000"), parent) {

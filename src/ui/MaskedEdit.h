@@ -16,6 +16,11 @@ public:
     // and blanks).
     bool isBlank() const;
 
+protected:
+    // A click behind what has been typed puts the cursor right after the typed text, where
+    // the next digit goes (the mask would refuse a digit typed after untyped positions).
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
     QString blankText_;
 };
