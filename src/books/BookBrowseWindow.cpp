@@ -98,6 +98,8 @@ TForm50::TForm50(db::TDataModule1& dm, Dialogs& dialogs, BookBrowseActions& acti
 void TForm50::showEvent(QShowEvent* event) {
     ui::ModalWindow::showEvent(event);
     listAll();
+    // Columns as wide as their titles and texts, the window as wide as its columns.
+    if (!event->spontaneous()) ui::fitWindowToGrid(*this, *grid_);
 }
 
 void TForm50::listAll() {

@@ -109,6 +109,8 @@ void TForm23::showEvent(QShowEvent* event) {
     savedFiltered_ = saved.filtered;
     filterSaved_ = true;
     showCount();
+    // Columns as wide as their titles and texts, the window as wide as its columns.
+    if (!event->spontaneous()) ui::fitWindowToGrid(*this, *grid_);
     grid_->setFocus(Qt::OtherFocusReason);
 }
 

@@ -65,6 +65,8 @@ TForm62::TForm62(db::TDataModule1& dataModule, QWidget* parent)
 void TForm62::showEvent(QShowEvent* event) {
     ui::ModalWindow::showEvent(event);
     count_->setCount(log_.isOpen() ? log_.recordCount() : 0);
+    // Columns as wide as their titles and texts, the window as wide as its columns.
+    if (!event->spontaneous()) ui::fitWindowToGrid(*this, *grid_);
 }
 
 QString TForm62::countText() const {

@@ -102,6 +102,8 @@ TForm49::TForm49(db::TDataModule1& dm, Dialogs& dialogs, TQuickReport52& sheet,
 void TForm49::showEvent(QShowEvent* event) {
     ui::ModalWindow::showEvent(event);
     listAll();
+    // Columns as wide as their titles and texts, the window as wide as its columns.
+    if (!event->spontaneous()) ui::fitWindowToGrid(*this, *grid_);
 }
 
 void TForm49::listAll() {

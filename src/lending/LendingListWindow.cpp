@@ -145,6 +145,8 @@ void TForm26::showEvent(QShowEvent* event) {
         setView(View::Normal);
     }
     updateCounter();
+    // Columns as wide as their titles and texts, the window as wide as its columns.
+    if (!event->spontaneous()) ui::fitWindowToGrid(*this, *grid_);
     grid_->setFocus(Qt::OtherFocusReason);
 }
 

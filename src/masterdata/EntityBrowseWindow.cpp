@@ -4,6 +4,7 @@
 #include "database/DataModule.h"
 #include "masterdata/EntityBrowseReports.h"
 #include "printing/ReportTemplate.h"
+#include "ui/DatasetGrid.h"
 #include "ui/GuardedCommand.h"
 #include "ui/PhotoBox.h"
 #include "ui/RecordCountDisplay.h"
@@ -84,6 +85,8 @@ void EntityBrowseWindow::showEvent(QShowEvent* event) {
                             &ui::PhotoBox::showPicture);
     }
     listAll();
+    // Columns as wide as their titles and texts, the window as wide as its columns.
+    if (!event->spontaneous()) ui::fitWindowToGrid(*this, *grid_);
 }
 
 void EntityBrowseWindow::hideEvent(QHideEvent* event) {

@@ -88,6 +88,8 @@ StatisticsWindow::~StatisticsWindow() {
 void StatisticsWindow::showEvent(QShowEvent* event) {
     ui::ModalWindow::showEvent(event);
     ui::runCommand([this] { startRun(); });
+    // Columns as wide as their titles and texts, the window as wide as its columns.
+    if (!event->spontaneous()) ui::fitWindowToGrid(*this, *grid_);
 }
 
 void StatisticsWindow::done(int result) {

@@ -38,7 +38,8 @@ private Q_SLOTS:
     }
     void cleanupTestCase() { f.dropDatabase(); }
 
-    // Twelve columns with their titles, widths and alignments; flags as "True"/"False".
+    // Twelve columns with their titles, widths (titles never cut) and alignments; flags as
+    // "True"/"False".
     void grid() {
         f.insertBook({{"CIM", "Alma"}, {"KVE", true}, {"SVE", false}, {"ERTEK", 1500.5}});
         books().refresh();
@@ -59,7 +60,10 @@ private Q_SLOTS:
             QCOMPARE(grid.visualColumn(c), v);
             const int logical = grid.columnOf(c);
             titles << grid.model()->headerData(logical, Qt::Horizontal).toString();
-            QCOMPARE(grid.columnWidth(logical), widths[v]);
+            // The given width at least, and never narrower than the column's bold title.
+            QVERIFY2(grid.columnWidth(logical) >= widths[v], qPrintable(c));
+            QVERIFY2(grid.columnWidth(logical) >= grid.horizontalHeader()->sectionSizeHint(logical),
+                     qPrintable(c));
             QCOMPARE(grid.model()
                          ->headerData(logical, Qt::Horizontal, Qt::FontRole)
                          .value<QFont>()

@@ -141,6 +141,8 @@ private Q_SLOTS:
             const int logical = h->logicalIndex(v);
             if (grid->isColumnHidden(logical)) continue;
             titles << grid->model()->headerData(logical, Qt::Horizontal).toString();
+            // Every title shows whole.
+            QVERIFY(grid->columnWidth(logical) >= h->sectionSizeHint(logical));
             first << grid->model()->index(0, logical).data().toString();
             second << grid->model()->index(1, logical).data().toString();
         }

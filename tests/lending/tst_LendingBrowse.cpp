@@ -61,6 +61,10 @@ private Q_SLOTS:
         QCOMPARE(
             grid.model()->headerData(grid.columnOf("KINEK_TAGS_SZAM"), Qt::Horizontal).toString(),
             QStringLiteral("Kölcs. - Tagsági Száma"));
+        // Every title shows whole.
+        for (int c = 0; c < grid.horizontalHeader()->count(); ++c)
+            if (!grid.isColumnHidden(c))
+                QVERIFY(grid.columnWidth(c) >= grid.horizontalHeader()->sectionSizeHint(c));
         QCOMPARE(grid.visualColumn("SELEJTEZVE_DAT"), 11);
         QCOMPARE(grid.model()->data(grid.model()->index(0, grid.columnOf("SELEJTEZVE"))).toString(),
                  QStringLiteral("True"));
