@@ -209,6 +209,11 @@ void BookEntryWindow::lookUpCatalogue() {
         dialogs_.message(kPlainCaption, QStringLiteral("Cím nincs megadva !"));
         return;
     }
+    // Without a catalogue server the lookup cannot succeed: say so instead of asking.
+    if (dm_.settings().catalogueHost.trimmed().isEmpty()) {
+        dialogs_.message(kPlainCaption, catalogueNotSetText());
+        return;
+    }
     if (!dialogs_.ask(QStringLiteral(
             "Biztosan keressük a könyvet a távoli adatbázisban (hosszabb időt is igénybe "
             "vehet) ?")))

@@ -55,6 +55,11 @@ public:
     void clearPhoto();
     // The remote-lookup button.
     void lookUpCatalogue();
+    // What the lookup says when no catalogue server is set (the settings' catalogue host).
+    static QString catalogueNotSetText() {
+        return QStringLiteral(
+            "A távoli adatbázis szervere nincs beállítva (polcaro.ini, [catalogue] host) !");
+    }
 
 protected:
     BookEntryWindow(const QString& caption, db::TDataModule1& dataModule, Dialogs& dialogs,

@@ -156,7 +156,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("answer");
-        QTest::addColumn<int>("port");  // 1: an unreachable server
+        QTest::addColumn<int>("port");  // 1: an unreachable server, -1: no server set
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("message");
         QTest::newRow("empty title") << "   " << false << false << 0 << "Polcaro"
@@ -165,6 +165,9 @@ private Q_SLOTS:
                                      << "";
         QTest::newRow("not in the catalogue")
             << "Ismeretlen" << true << true << 0 << "Polcaro" << kNotFound;
+        QTest::newRow("no catalogue server set")
+            << "Egri csillagok" << false << false << -1 << "Polcaro"
+            << BookEntryWindow::catalogueNotSetText();
         QTest::newRow("unreachable server")
             << "Egri csillagok" << true << true << 1 << "Hiba történt:"
             << "";
@@ -179,7 +182,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         if (port) {
             f.stop();
-            f.start(catalogueSettings(port));
+            Settings settings = catalogueSettings(qMax(port, 0));
+            if (port < 0) settings.catalogueHost.clear();
+            f.start(settings);
         }
         TForm24& w = f.windows->newBook();
         prepare(w, title);
