@@ -20,6 +20,10 @@ void MaskedEdit::mousePressEvent(QMouseEvent* event) {
     const QString shown = displayText();
     int end = cursorPosition();
     while (end > 0 && !shown.at(end - 1).isLetterOrNumber()) --end;
+    // Then forward over a separator to the first position that takes a character.
+    while (end < shown.size() && shown.at(end) != QLatin1Char(' ') &&
+           !shown.at(end).isLetterOrNumber())
+        ++end;
     if (end < cursorPosition()) setCursorPosition(end);
 }
 

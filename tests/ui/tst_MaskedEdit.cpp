@@ -27,9 +27,10 @@ void TestMaskedEdit::clickThenType_data() {
     QTest::newRow("typed, click behind it") << "0000000"
                                             << "35" << 0.9 << "0"
                                             << "350";
+    // The field overwrites, as masked fields do.
     QTest::newRow("typed, click at its start") << "0000"
                                                << "365" << 0.0 << "1"
-                                               << "1365";
+                                               << "165";
     QTest::newRow("date, click behind the year") << "0000.00.00"
                                                  << "2024" << 0.9 << "0101"
                                                  << "2024.01.01";
