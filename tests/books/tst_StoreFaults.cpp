@@ -53,7 +53,11 @@ private Q_SLOTS:
             }
             QCOMPARE(f.dm->tbl_Konyv.recordCount(), 3);
             QVERIFY(f.stop());
-            if (!fired) break;
+            if (!fired) {
+                qInfo("session ended before each of %d statements, %d times mid-way", nth - 1,
+                      killed);
+                break;
+            }
             QVERIFY(nth < 50);
         }
         QVERIFY(killed > 0);

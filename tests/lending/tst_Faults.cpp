@@ -112,7 +112,11 @@ private Q_SLOTS:
                 QVERIFY2(state() == after, qPrintable(at + QStringLiteral(": ") + state()));
             }
             QVERIFY(f.stop());
-            if (!fired) break;
+            if (!fired) {
+                qInfo("session ended before each of %d statements, %d times mid-way", nth - 1,
+                      killed);
+                break;
+            }
             QVERIFY(nth < 50);
         }
         QVERIFY(killed > 0);
