@@ -37,13 +37,16 @@ void setBookLent(const db::Connection& c, const QString& title, bool lent) {
 }
 
 // Whether a lending of the title is still open: not returned, not cancelled, not discarded.
-// A locking read, so that it sees what other workstations committed.
+// A plain read: every change of the title's lendings by these operations holds the book's row
+// lock, which this transaction holds now, and at READ COMMITTED the read sees every commit. A
+// locking read would also lock the lendings of other titles wherever the server scans the whole
+// table, and two workstations settling different books then deadlocked.
 bool openLendingExists(const db::Connection& c, const QString& title) {
     QSqlQuery q = c.exec(
         QStringLiteral("SELECT COUNT(*) FROM `Kolcsonzes` WHERE `KONYV_CIM` = ? AND `KONYV_CIM` "
                        "COLLATE latin2_bin = ? AND (`VISSZAH_DATIDOP` IS NULL OR "
                        "`VISSZAH_DATIDOP` = '') AND (`STORNVA` IS NULL OR `STORNVA` = 0) AND "
-                       "(`SELEJTEZVE` IS NULL OR `SELEJTEZVE` = 0) LOCK IN SHARE MODE"),
+                       "(`SELEJTEZVE` IS NULL OR `SELEJTEZVE` = 0)"),
         {title, title}, QStringLiteral("SQL"));
     return q.next() && q.value(0).toInt() > 0;
 }
@@ -70,12 +73,23 @@ void checkRepresentable(const QString& column, const QString& text) {
     }
 }
 
+// The next transaction of the session reads committed rows and locks only the rows it reads, not
+// the gaps between them: the book's row lock already puts the changes of one title in a row, and
+// gap locks on the lending indexes made workstations working on different books deadlock each
+// other. Inside a caller's transaction its own level stays.
+void readCommittedNext(const db::Connection& c) {
+    if (!c.inTransaction())
+        c.execDirect(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"),
+                     QStringLiteral("begin"));
+}
+
 // Runs the change of a lending row inside `tx`; when the dataset already shows a store that the
 // rollback then undid, the rows are read again so that the grid shows what the server holds.
 template <class Change>
 bool changeLendingRow(db::TableDataset& lendings, Change change) {
     bool stored = false;
     try {
+        readCommittedNext(lendings.connection());
         db::Transaction tx(lendings.connection());
         const QString title = lendings.field(QStringLiteral("KONYV_CIM")).asString();
         const LockedBook book = lockBook(lendings.connection(), title);
@@ -107,6 +121,7 @@ LendOutcome Lending::run(const LendingRecord& r) const {
         {"ELVITEL_ALLAPOT", r.condition}, {"EGYEB", r.notes}};
     for (const auto& [column, text] : columns) checkRepresentable(QLatin1String(column), text);
 
+    readCommittedNext(connection_);
     db::Transaction tx(connection_);
     const LockedBook book = lockBook(connection_, r.title);
     if (!book.found) return LendOutcome::BookMissing;

@@ -17,7 +17,11 @@ QString BrowseQuery::search() const {
 }
 
 QVariantList BrowseQuery::searchParams(const QString& text) const {
-    const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
+    // "%" and "_" stay wildcards; a backslash is LIKE's escape character, so it is doubled to
+    // be searched like any other character.
+    QString literal = text;
+    literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    const QString pattern = QLatin1Char('%') + literal + QLatin1Char('%');
     QVariantList params;
     for (qsizetype i = 0; i < searched.size(); ++i) params << pattern;
     return params;

@@ -162,6 +162,10 @@ private Q_SLOTS:
             {"empty text", QStringLiteral(""), all},
             {"cancelled prompt", std::nullopt, all},
             {"nothing found", QStringLiteral("nincs ilyen"), {}},
+            {"backslash", QStringLiteral("C:\\d"), {"Béta"}},
+            {"lone backslash at the end", QStringLiteral("C:\\"), {"Béta"}},
+            {"control character", QStringLiteral("\x01"), {}},
+            {"very long text", QString(4000, QLatin1Char('k')), {}},
         };
         for (const QString& w : windows())
             for (const auto& c : cases)
@@ -180,7 +184,7 @@ private Q_SLOTS:
         f.insert(t.table, {t.nameColumn, probe},
                  {QStringLiteral("Alfa"), QStringLiteral("xKék Égy")});
         f.insert(t.table, {t.nameColumn, probe},
-                 {QStringLiteral("Béta"), QStringLiteral("say \"hi\" it's")});
+                 {QStringLiteral("Béta"), QStringLiteral("say \"hi\" it's C:\\dir")});
         f.insert(t.table, {t.nameColumn}, {QStringLiteral("Gamma")});
         // A row with no searched value at all is not listed by an empty search.
         if (t.table == QLatin1String("Konyv"))

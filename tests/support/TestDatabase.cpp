@@ -90,7 +90,10 @@ qint64 TestDatabase::sessionId(const db::Connection& connection) {
 }
 
 void TestDatabase::kill(const db::Connection& connection) const {
-    const qint64 id = sessionId(connection);
+    killSession(sessionId(connection));
+}
+
+void TestDatabase::killSession(qint64 id) const {
     admin_->execDirect(QStringLiteral("KILL CONNECTION %1").arg(id));
     // KILL returns before the session is gone; wait until the server has let it go.
     for (int i = 0; i < 200; ++i) {

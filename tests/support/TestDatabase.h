@@ -35,6 +35,8 @@ public:
     // Ends the server session of `connection` from the administrative connection, as a
     // restart or an administrator's KILL would.
     void kill(const db::Connection& connection) const;
+    // The same for the server session `id` (sessionId() of a connection, read beforehand).
+    void killSession(qint64 id) const;
     // The server's id of the session of `connection`.
     static qint64 sessionId(const db::Connection& connection);
 
