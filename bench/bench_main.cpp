@@ -1,114 +1,167 @@
-// polcaro-bench [books]: creates a scratch database on the server given by the POLCARO_TEST_DB_*
-// variables (scripts/mariadb-local env), fills it with a generated large library, measures the
-// main dataset paths and drops it. One line per figure: name, milliseconds.
+// polcaro-bench [--scale S] [--seed N] [--runs R] [figure...]
+//   Makes sure the bench database (POLCARO_BENCH_DATABASE, default polcaro_bench) holds the
+//   generated library of that scale and seed (generated once, reused while the marker table
+//   says so), then measures every figure (or the ones named) in fresh processes: the program's
+//   own code path and the bare client's equivalent, R runs each, medians. One line per figure:
+//   name, value, unit, the bare value and the ratio.
+// polcaro-bench measure FIGURE program|bare
+//   One measurement in this process; prints "RESULT <ms> <kB>".
+// The server comes from the POLCARO_TEST_DB_* variables (scripts/mariadb-local env).
+#include "BenchSupport.h"
 #include "DataGenerator.h"
+#include "Figures.h"
 #include "database/Schema.h"
-#include "database/TableDataset.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QProcessEnvironment>
+#include <QProcess>
+#include <QSqlQuery>
+#include <algorithm>
 #include <cstdio>
 
 using namespace polcaro;
+using namespace polcaro::bench;
 
 namespace {
 
-template <typename F>
-void measure(const char* name, F&& f) {
+struct Sample {
+    double ms = 0;
+    double kb = 0;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Fills the bench database unless its marker says it already holds this scale and seed.
+void prepareDatabase(double scale, quint32 seed) {
+    const db::ConnectionSettings server = serverSettings(false);
+    const QString name = serverSettings(true).database;
+    db::Connection admin(QStringLiteral("admin"));
+    admin.setSettings(server);
+    admin.connect();
+    const QString marker = QStringLiteral("%1/%2").arg(scale).arg(seed);
+    {
+        QSqlQuery q = admin.exec(
+            QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
+                           "AND TABLE_NAME = 'bench_marker'"),
+            {name});
+        if (q.next() && q.value(0).toInt() == 1) {
+            QSqlQuery m = admin.exec(
+                QStringLiteral("SELECT MARK FROM %1.bench_marker").arg(db::quoteIdentifier(name)));
+            if (m.next() && m.value(0).toString() == marker) {
+                std::printf("# database %s reused (scale %s, seed %u)\n", qPrintable(name),
+                            qPrintable(QString::number(scale)), seed);
+                return;
+            }
+        }
+    }
+    admin.execDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + db::quoteIdentifier(name));
+    admin.execDirect(db::createDatabaseStatement(name));
+    for (const db::Table& t : db::schemaTables())
+        admin.execDirect(db::createTableStatement(name, t));
+    db::Connection c(QStringLiteral("generator"));
+    c.setSettings(serverSettings(true));
+    c.connect();
+    const Volume v = Volume::scaled(scale);
+    std::printf(
+        "# generating: %d books (%d with a cover), %d persons, %d lendings (%d open), "
+        "%d authors, %d publishers\n",
+        v.books, v.photos, v.persons, v.lendings, v.openLendings, v.authors, v.publishers);
+    std::fflush(stdout);
     QElapsedTimer t;
     t.start();
-    f();
-    std::printf("%-40s %8lld ms\n", name, static_cast<long long>(t.elapsed()));
+    generate(c, v, seed, QStringLiteral(POLCARO_SEED_DIR));
+    c.execDirect(QStringLiteral("CREATE TABLE bench_marker (MARK VARCHAR(100))"));
+    c.exec(QStringLiteral("INSERT INTO bench_marker VALUES (?)"), {marker});
+    c.execDirect(QStringLiteral("ANALYZE TABLE Konyv, Kolcsonzes, KOSZ"));
+    std::printf("# generated in %.1f s\n", t.elapsed() / 1000.0);
+}
+
+std::optional<Sample> runOnce(const QString& figure, const QString& side) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("measure"), figure, side});
+    if (!p.waitForFinished(30 * 60 * 1000) || p.exitCode() != 0) return std::nullopt;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+        if (line.startsWith("RESULT ")) {
+            const QList<QByteArray> parts = line.split(' ');
+            return Sample{parts.value(1).toDouble(), parts.value(2).toDouble()};
+        }
+    return std::nullopt;
+}
+
+std::optional<Sample> measureMedian(const QString& figure, const QString& side, int runs) {
+    std::vector<double> ms, kb;
+    for (int i = 0; i < runs; ++i) {
+        const auto s = runOnce(figure, side);
+        if (!s) return std::nullopt;
+        ms.push_back(s->ms);
+        kb.push_back(s->kb);
+    }
+    return Sample{median(ms), median(kb)};
+}
+
+void printLine(const QString& name, double value, const char* unit, std::optional<double> bare) {
+    if (bare)
+        std::printf("%-26s %10.1f %-3s   bare %10.1f %-3s   ratio %6.2f\n", qPrintable(name), value,
+                    unit, *bare, unit, *bare > 0 ? value / *bare : 0.0);
+    else
+        std::printf("%-26s %10.1f %-3s\n", qPrintable(name), value, unit);
     std::fflush(stdout);
 }
 
-long residentKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toLong();
+int orchestrate(const QStringList& args) {
+    double scale = 1.0;
+    quint32 seed = 20261217;
+    int runs = 3;
+    QStringList chosen;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == "--scale" && i + 1 < args.size())
+            scale = args[++i].toDouble();
+        else if (args[i] == "--seed" && i + 1 < args.size())
+            seed = args[++i].toUInt();
+        else if (args[i] == "--runs" && i + 1 < args.size())
+            runs = std::max(1, args[++i].toInt());
+        else
+            chosen << args[i];
+    }
+    prepareDatabase(scale, seed);
+    std::printf(
+        "# name                        value unit   bare equivalent        ratio "
+        "(medians of %d fresh processes)\n",
+        runs);
+    for (const FigureInfo& f : figures()) {
+        if (!chosen.isEmpty() && !chosen.contains(f.name)) continue;
+        const auto program = measureMedian(f.name, QStringLiteral("program"), runs);
+        const auto bare = measureMedian(f.name, QStringLiteral("bare"), runs);
+        if (!program) {
+            std::printf("%-26s failed\n", qPrintable(f.name));
+            continue;
+        }
+        printLine(f.name, program->ms, "ms", bare ? std::optional(bare->ms) : std::nullopt);
+        printLine(f.name + QStringLiteral(".mem"), program->kb / 1024.0, "MB",
+                  bare ? std::optional(bare->kb / 1024.0) : std::nullopt);
+    }
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const auto env = QProcessEnvironment::systemEnvironment();
-    db::ConnectionSettings s;
-    s.server = env.value("POLCARO_TEST_DB_HOST", "127.0.0.1");
-    s.port = env.value("POLCARO_TEST_DB_PORT", "33306").toInt();
-    s.user = env.value("POLCARO_TEST_DB_USER", "polcaro");
-    QFile pw(env.value("POLCARO_TEST_DB_PASSWORD_FILE"));
-    if (!pw.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "Set the server with: eval \"$(scripts/mariadb-local env)\"\n");
-        return 2;
-    }
-    s.password = QString::fromUtf8(pw.readAll()).trimmed();
-
-    bench::Volume volume;
-    if (argc > 1) volume.books = QByteArray(argv[1]).toInt();
-    volume.photos = volume.books / 10;
-    volume.lendings = volume.books * 2;
-    volume.persons = volume.books / 5;
-
-    const QString name = QStringLiteral("polcaro_bench_%1").arg(QCoreApplication::applicationPid());
-    db::Connection admin(QStringLiteral("admin"));
-    admin.setSettings(s);
-    admin.connect();
-    admin.execDirect(db::createDatabaseStatement(name));
-    for (const db::Table& t : db::schemaTables())
-        admin.execDirect(db::createTableStatement(name, t));
-    s.database = name;
-    db::Connection c(QStringLiteral("bench"));
-    c.setSettings(s);
-    c.connect();
-
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
     try {
-        std::printf("books %d, photos %d, persons %d, lendings %d\n", volume.books, volume.photos,
-                    volume.persons, volume.lendings);
-        measure("generate", [&] { bench::generate(c, volume); });
-        const long before = residentKb();
-        db::TableDataset books(c, "Konyv", "CIM");
-        measure("open Konyv (ordered by CIM)", [&] { books.open(); });
-        std::printf("%-40s %8ld kB\n", "memory of the open Konyv", residentKb() - before);
-        measure("findKey last title",
-                [&] { books.findKey(books.valueAt(books.recordCount() - 1, "CIM")); });
-        measure("locate prefix, ignoring case", [&] {
-            books.locate("CIM", "ZÁPOR",
-                         db::LocateOption::CaseInsensitive | db::LocateOption::PartialKey);
-        });
-        measure("edit + post one book", [&] {
-            books.edit();
-            books.field("ERTEK").setFloat(1.5);
-            books.post();
-        });
-        measure("photo of the current book", [&] {
-            books.first();
-            (void)books.blob("FOTO");
-        });
-        measure("walk every book reading two fields", [&] {
-            double sum = 0;
-            for (books.first(); !books.eof(); books.next())
-                sum += books.field("ERTEK").asFloat() + books.field("OLDALSZ").asInteger();
-        });
-        measure("order by ISBN", [&] { books.setIndexFieldNames("ISBN"); });
-        measure("filter KVE = False and SVE = False", [&] {
-            books.setFilter("KVE = False and SVE = False");
-            books.setFiltered(true);
-        });
-        db::TableDataset lendings(c, "Kolcsonzes", "KONYV_CIM");
-        measure("open Kolcsonzes", [&] { lendings.open(); });
-        db::TableDataset persons(c, "KOSZ", "NEV");
-        measure("open KOSZ", [&] { persons.open(); });
+        if (args.value(0) == "measure" && args.size() == 3) {
+            const auto result = measure(args[1], args[2] == "bare");
+            std::printf("RESULT %.3f %ld\n", result.ms, result.kb);
+            return 0;
+        }
+        return orchestrate(args);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        std::fprintf(stderr, "polcaro-bench: %s\n", e.what());
+        return 1;
     }
-    if (env.value("POLCARO_BENCH_KEEP") == "1")
-        std::printf("kept database %s\n", qPrintable(name));
-    else
-        admin.execDirect(QStringLiteral("DROP DATABASE ") + db::quoteIdentifier(name));
-    return 0;
 }
