@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QMetaMethod>
+#include <QSqlQuery>
 
 namespace polcaro::db {
 namespace {
@@ -471,6 +472,14 @@ QString TDataModule1::borrowerEntry(const QString& name, const QString& membersh
 
 QStringList TDataModule1::borrowerEntries() const {
     QStringList entries;
+    if (!tbl_Kosz.isFiltered() || tbl_Kosz.filter().trimmed().isEmpty()) {
+        // The list needs two columns of every person: one narrow read in the table's order,
+        // instead of walking the dataset, which fetches whole rows a batch at a time.
+        QSqlQuery q =
+            UniConnection2.exec(QStringLiteral("SELECT NEV, TAGS_SZAM FROM KOSZ ORDER BY NEV"));
+        while (q.next()) entries << borrowerEntry(q.value(0).toString(), q.value(1).toString());
+        return entries;
+    }
     const int n = tbl_Kosz.recordCount();
     entries.reserve(n);
     for (int i = 0; i < n; ++i)

@@ -199,6 +199,30 @@ private Q_SLOTS:
         QCOMPARE(borrowers.entries, (QStringList{"Kiss Anna - K-1", "Nagy Béla - K-2"}));
     }
 
+    // The start-up list holds every person as "NEV - TAGS_SZAM" in the order the person table
+    // shows them (the collation's order, letter case ignored); a missing number leaves the
+    // dash.
+    void borrowerListFollowsTheTable() {
+        db_->admin().exec(
+            "INSERT INTO KOSZ (NEV, TAGS_SZAM) VALUES ('Ödön Ede', 'K-5'), ('oláh Pál', 'K-4'), "
+            "('Zágon Éva', 'K-3'), ('Ábel Ida', NULL), ('Ács Béla', 'K-1'), ('Abonyi Kata', "
+            "'K-2')");
+        QStringList sent;
+        connect(dm_.get(), &TDataModule1::borrowerListFilled, this,
+                [&](const QStringList& e) { sent = e; });
+        TableDataset& k = dm_->tbl_Kosz;
+        k.refresh();
+        dm_->fillLists();
+        QStringList shown;
+        for (int i = 0; i < k.recordCount(); ++i)
+            shown << TDataModule1::borrowerEntry(k.valueAt(i, "NEV").toString(),
+                                                 k.valueAt(i, "TAGS_SZAM").toString());
+        QCOMPARE(sent, shown);
+        QCOMPARE(sent.size(), 6);
+        QVERIFY(sent.contains(QStringLiteral("Ábel Ida - ")));
+        QCOMPARE(sent.last(), QStringLiteral("Zágon Éva - K-3"));
+    }
+
     void deleteConfirmation_data() {
         QTest::addColumn<QString>("table");
         QTest::addColumn<bool>("asks");
