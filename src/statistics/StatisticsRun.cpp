@@ -1,5 +1,6 @@
 #include "statistics/StatisticsRun.h"
 
+#include "database/Connection.h"
 #include "database/DataModule.h"
 
 #include <QRandomGenerator>
@@ -32,16 +33,38 @@ void StatisticsRun::begin(const Figures& figures) {
     key_ = drawRunKey(dm_.UniConnection2, draw_);
     rows.setFilter(QStringLiteral("KEYF = '") + key_ + QLatin1Char('\''));
     rows.setFiltered(true);
-    for (const Figure& f : figures) {
-        if (!rows.append()) return;
-        rows.field(QStringLiteral("SZOV")).setString(f.label);
-        rows.field(QStringLiteral("NUM")).setString(f.num);
-        rows.field(QStringLiteral("AZ")).setInteger(f.az);
-        rows.field(QStringLiteral("KEYF")).setString(key_);
-        if (!rows.post()) {
-            rows.cancel();
-            return;
+    // The figures are stored together or not at all: a run cut short (a lost session, a store
+    // given up) shows no figures rather than some of them, and leaves no rows behind.
+    bool stored = true;
+    try {
+        db::Transaction transaction(dm_.UniConnection2);
+        for (const Figure& f : figures) {
+            if (!rows.append()) {
+                stored = false;
+                break;
+            }
+            rows.field(QStringLiteral("SZOV")).setString(f.label);
+            rows.field(QStringLiteral("NUM")).setString(f.num);
+            rows.field(QStringLiteral("AZ")).setInteger(f.az);
+            rows.field(QStringLiteral("KEYF")).setString(key_);
+            if (!rows.post()) {
+                rows.cancel();
+                stored = false;
+                break;
+            }
         }
+        if (stored) transaction.commit();
+    } catch (...) {
+        if (rows.isEditing()) rows.cancel();
+        try {
+            rows.refresh();
+        } catch (...) {
+        }
+        throw;
+    }
+    if (!stored) {
+        rows.refresh();
+        return;
     }
     rows.first();
 }
