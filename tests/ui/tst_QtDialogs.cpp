@@ -209,7 +209,8 @@ private Q_SLOTS:
             QVERIFY(dialog);
             dialog->selectNameFilter(filters.at(1));
             dialog->selectFile(dir.filePath(QStringLiteral("lista")));
-            static_cast<QDialog*>(dialog)->accept();
+            // done(), not accept(): a file dialog still reading its folder may ignore accept().
+            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
         });
         QString selected;
         const QString chosen =
