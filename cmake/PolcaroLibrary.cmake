@@ -1,19 +1,32 @@
-# polcaro_library(<name> LINKS <targets...> [PCH <headers...>])
+# polcaro_create_shared_pch(): one precompiled header for every library of src/. GCC's
+# precompiled headers are ~300 MB each, so one per library filled small CI disks; a header is
+# reused only under identical compile flags, hence every library links the same Qt modules
+# through this anchor target.
+function(polcaro_create_shared_pch)
+  add_library(polcaro_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch_dummy.cpp)
+  target_link_libraries(polcaro_pch PUBLIC Qt6::Widgets Qt6::Sql Qt6::PrintSupport)
+  target_precompile_headers(polcaro_pch PRIVATE <QtCore/QtCore> <QtWidgets/QtWidgets>
+    <QtSql/QSqlDatabase> <QtSql/QSqlQuery> <QtSql/QSqlError> <QtSql/QSqlRecord> <QtPrintSupport/QPrinter>
+    <vector> <memory> <optional> <functional>)
+endfunction()
+
+# polcaro_library(<name> LINKS <targets...>)
 # A subsystem folder becomes one static library of every .cpp/.h in it (new files are picked up
-# without touching the list) with precompiled Qt headers.
+# without touching the list), compiled with the shared precompiled Qt headers.
 function(polcaro_library name)
-  cmake_parse_arguments(ARG "" "" "LINKS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_library(${name} STATIC ${sources})
+  polcaro_use_shared_pch(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
-  if(NOT ARG_PCH)
-    set(ARG_PCH <QtCore/QtCore> <QtGui/QImage> <QtSql/QSqlDatabase> <QtSql/QSqlQuery>
-                <QtSql/QSqlError> <QtSql/QSqlRecord>)
-  endif()
-  target_precompile_headers(${name} PRIVATE ${ARG_PCH} <vector> <memory> <optional> <functional>)
+endfunction()
+
+function(polcaro_use_shared_pch name)
+  target_link_libraries(${name} PRIVATE polcaro_pch)
+  target_precompile_headers(${name} REUSE_FROM polcaro_pch)
 endfunction()
 
 # polcaro_test(<name> SOURCES ... LINKS ... [ENV var=value...] [DEPENDS targets...]

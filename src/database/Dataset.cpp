@@ -114,7 +114,7 @@ void Dataset::readRowsInto(std::vector<Row>& out) {
         // A query learns its columns from the result.
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i)
-            fields_.push_back({rec.fieldName(i), columnTypeOf(rec.field(i).metaType()), 0});
+            fields_.push_back({rec.fieldName(i), columnTypeOf(rec.field(i).metaType()), 0, {}, {}});
     }
     out.clear();
     if (q.size() > 0) out.reserve(size_t(q.size()));

@@ -27,7 +27,7 @@ void TableDataset::prepareFields() {
             if (f.metaType().id() == QMetaType::QByteArray)
                 blobFields_ << f.name();
             else
-                fields_.push_back({f.name(), columnTypeOf(f.metaType()), 0});
+                fields_.push_back({f.name(), columnTypeOf(f.metaType()), 0, {}, {}});
         }
         keyField_ = fieldIndex(key_);
         learnCharsets();
@@ -37,7 +37,7 @@ void TableDataset::prepareFields() {
         if (c.isBlob())
             blobFields_ << c.name;
         else
-            fields_.push_back({c.name, c.type, c.width});
+            fields_.push_back({c.name, c.type, c.width, {}, {}});
     }
     keyField_ = fieldIndex(key_);
     learnCharsets();
