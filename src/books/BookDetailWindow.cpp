@@ -1,6 +1,7 @@
 #include "books/BookDetailWindow.h"
 
 #include "books/BookBrowseQuery.h"
+#include "books/BookFields.h"
 #include "books/BookListReport.h"
 #include "books/BookSheetReport.h"
 #include "common/Dialogs.h"
@@ -22,52 +23,6 @@
 #include <QVBoxLayout>
 
 namespace polcaro::books {
-
-namespace {
-
-struct DetailField {
-    const char* label;
-    const char* column;
-    int span;  // grid columns taken (of four)
-};
-
-// The captions of the book windows, in their order; the copies field has no column.
-constexpr DetailField kFields[] = {
-    {"Cím", "CIM", 4},
-    {"Típus", "TIP", 2},
-    {"Kategória", "KAT", 2},
-    {"Kulcsszavak", "KSZO", 4},
-    {"Szerző", "SZERZO", 2},
-    {"Kiadás", "KIADAS", 1},
-    {"Kiadás éve", "KIADEV", 1},
-    {"Kötetek sz.", "KOTSZ", 1},
-    {"ISBN", "ISBN", 1},
-    {"Nyelv", "NYELV", 1},
-    {"Formátum", "FORMATUM", 1},
-    {"Oldalszám", "OLDALSZ", 1},
-    {"Kötés", "KOTES", 1},
-    {"Borító", "BORITO", 1},
-    {"Súly", "SULY", 1},
-    {"Beszerzés módja", "BESZMODJA", 1},
-    {"Besz.-i biz. száma", "BESZBIZAZ", 1},
-    {"Besz.-i forrás (szállító)", "BESZFORR", 2},
-    {"Beszerzés dát.", "BESZDAT", 1},
-    {"Pénznem", "PENZNEM", 1},
-    {"Beszerzési ár", "BAR", 1},
-    {"Árfolyam", "ARFOLYAM", 1},
-    {"Beszerzési ár HUF-ban", "BARYOURCURR", 1},
-    {"Kiadáskori ár", "KIADASIAR", 1},
-    {"Érték", "ERTEK", 1},
-    {"Állapot", "ALLAPOT", 3},
-    {"Kiadó", "KIADO", 2},
-    {"Nyomda", "NYOMDA", 2},
-    {"Készítési pld. szám", "KESZPSZ", 1},
-    {"Megtalálható", "MEGTALALH", 3},
-    {"Dedikálások", "DEDIKALAS", 4},
-    {"Tárolás dátuma", "TARDAT", 1},
-};
-
-}  // namespace
 
 // --- Shared actions ------------------------------------------------------------------------
 
@@ -129,24 +84,25 @@ TForm51::TForm51(db::TDataModule1& dm, Dialogs& dialogs, BookBrowseActions& acti
                   &QPushButton::clicked, this, [this] { finish(); });
     layout->addWidget(strip);
 
+    // The page of the book windows: their fields and places, every one read-only.
     auto* data = new QWidget(pages_);
     auto* grid = new QGridLayout(data);
-    int row = 0, column = 0;
-    for (const DetailField& f : kFields) {
-        if (column + f.span > 4) {
-            ++row;
-            column = 0;
-        }
-        auto* caption = new QLabel(QString::fromUtf8(f.label), data);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    int lastRow = 0;
+    for (const BookField& f : bookFields()) {
+        auto* caption = new QLabel(f.label, data);
         auto* edit = new QLineEdit(data);
         edit->setReadOnly(true);
+        edit->setObjectName(f.column);
         caption->setBuddy(edit);
-        grid->addWidget(caption, row * 2, column, 1, f.span);
-        grid->addWidget(edit, row * 2 + 1, column, 1, f.span);
-        fields_.insert(QString::fromLatin1(f.column), edit);
-        column += f.span;
+        grid->addWidget(caption, f.row, f.pair * 2, Qt::AlignRight);
+        grid->addWidget(edit, f.row, f.pair * 2 + 1, 1, f.span * 2 - 1);
+        fields_.insert(f.column, edit);
+        lastRow = qMax(lastRow, f.row);
     }
-    grid->setRowStretch(row * 2 + 2, 1);
+    for (int c = 1; c < 6; c += 2) grid->setColumnStretch(c, 1);
+    grid->setRowStretch(lastRow + 1, 1);
     pages_->addTab(data, QStringLiteral("Könyv adatok"));
 
     auto* more = new QWidget(pages_);
