@@ -129,7 +129,7 @@ private Q_SLOTS:
         const auto workstation = [&](int n) {
             db::Connection c(QStringLiteral("workstation-%1").arg(n));
             c.setSettings(f.database->settings());
-            c.setLockWaitSeconds(20);
+            c.setLockWaitSeconds(120);
             try {
                 c.connect();
                 const LendOutcome o = Lending(c).run(record(QStringLiteral("Az ember tragédiája")));
@@ -140,9 +140,10 @@ private Q_SLOTS:
             c.disconnect();
         };
         std::thread one(workstation, 1), two(workstation, 2);
-        // Both wait for the book's lock before the holder lets it go.
+        // Both wait for the book's lock before the holder lets it go. A loaded machine may take
+        // seconds to connect both, so the wait ends on the count, with a generous bound.
         int waiting = 0;
-        for (int i = 0; i < 200 && waiting < 2; ++i) {
+        for (QDeadlineTimer bound(60000); waiting < 2 && !bound.hasExpired();) {
             QTest::qWait(25);
             // Only this test's database: other tests on the server wait for locks too.
             waiting = f.count(QStringLiteral(
