@@ -42,6 +42,23 @@ private:
     bool answered_ = false;
 };
 
+// Chooses a filter and a file in a file dialog and closes it with them. A dialog still reading
+// its folder may replace a choice made too early, so the choice is made again until the dialog
+// shows it; done(), not accept(), because accept() may be ignored while the folder loads.
+void chooseUntilItHolds(QFileDialog* dialog, const QString& filter, const QString& file) {
+    const bool held = QTest::qWaitFor(
+        [&] {
+            dialog->selectNameFilter(filter);
+            dialog->selectFile(file);
+            QTest::qWait(20);
+            return dialog->selectedNameFilter() == filter &&
+                   dialog->selectedFiles() == QStringList{file};
+        },
+        20000);
+    QVERIFY2(held, qPrintable(dialog->selectedFiles().join(u',')));
+    static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+}
+
 QString plain(QString buttonText) {
     return buttonText.remove(u'&');
 }
@@ -187,9 +204,7 @@ private Q_SLOTS:
             QVERIFY(dialog);
             seenFilters = dialog->nameFilters();
             seenSelected = dialog->selectedNameFilter();
-            dialog->selectNameFilter(filters.at(1));
-            dialog->selectFile(file.fileName());
-            static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept is protected
+            chooseUntilItHolds(dialog, filters.at(1), file.fileName());
         });
         const QString chosen =
             QtDialogs().openFileName(QStringLiteral("Fotó betöltése:"), filters, dir.path());
@@ -207,10 +222,7 @@ private Q_SLOTS:
         ModalAnswerer answerer([&](QWidget* w) {
             auto* dialog = qobject_cast<QFileDialog*>(w);
             QVERIFY(dialog);
-            dialog->selectNameFilter(filters.at(1));
-            dialog->selectFile(dir.filePath(QStringLiteral("lista")));
-            // done(), not accept(): a file dialog still reading its folder may ignore accept().
-            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+            chooseUntilItHolds(dialog, filters.at(1), dir.filePath(QStringLiteral("lista")));
         });
         QString selected;
         const QString chosen =
