@@ -137,6 +137,7 @@ void TDataModule1::wireHandlers() {
         connect(t, &Dataset::afterDelete, this, emitCount);
         connect(t, &Dataset::afterRefresh, this, emitCount);
         connect(t, &Dataset::afterScroll, this, emitCount);
+        connect(t, &Dataset::rowsRead, this, emitCount);
     }
 
     // Lists of the book windows after a store.
@@ -398,7 +399,9 @@ void TDataModule1::onReadError(Dataset&, const DbError& error) {
 // --- Opening and the lists -------------------------------------------------------------------
 
 void TDataModule1::openTables() {
-    for (TableDataset* t : tables_) t->open();
+    // Their rows are read when a window or a rule first needs them: most windows never show
+    // in a session, and the large tables' keys would make the start-up wait for nothing.
+    for (TableDataset* t : tables_) t->openPending();
 }
 
 void TDataModule1::closeTables() {
@@ -489,9 +492,17 @@ QStringList TDataModule1::borrowerEntries() const {
 }
 
 void TDataModule1::fillLists() {
-    for (int list = ListTip; list <= ListNyomda; ++list)
-        Q_EMIT bookListFilled(list, bookListValues(list));
-    if (!tbl_Kosz.isEmpty()) Q_EMIT borrowerListFilled(borrowerEntries());
+    // A list goes only to windows that take it: without them it is neither read nor built.
+    if (isSignalConnected(QMetaMethod::fromSignal(&TDataModule1::bookListFilled))) {
+        for (int list = ListTip; list <= ListNyomda; ++list)
+            Q_EMIT bookListFilled(list, bookListValues(list));
+    }
+    if (isSignalConnected(QMetaMethod::fromSignal(&TDataModule1::borrowerListFilled))) {
+        // The entries are every person's (of the dataset's rows when it is filtered): none
+        // exactly when the dataset is empty.
+        const QStringList entries = borrowerEntries();
+        if (!entries.isEmpty()) Q_EMIT borrowerListFilled(entries);
+    }
 }
 
 }  // namespace polcaro::db

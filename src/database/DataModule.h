@@ -82,7 +82,8 @@ public:
     const std::vector<TableDataset*>& tableDatasets() const { return tables_; }
     TableDataset* tableDataset(const QString& tableName) const;
 
-    // Opens and closes the 21 table datasets.
+    // Opens the 21 table datasets with their rows pending (read at their first need), and
+    // closes them.
     void openTables();
     void closeTables();
     // Connects to the local store and opens `Config` with the table password (creating it on
@@ -95,7 +96,8 @@ public:
     QStringList bookListValues(int list) const;
     QStringList borrowerEntries() const;
     static QString borrowerEntry(const QString& name, const QString& membershipNumber);
-    // Sends every list to the windows (bookListFilled, borrowerListFilled).
+    // Sends every list to the windows (bookListFilled, borrowerListFilled; the borrower list
+    // only when there are persons). A list no window is connected to is not built.
     void fillLists();
 
 Q_SIGNALS:

@@ -60,24 +60,62 @@ Dataset::~Dataset() = default;
 // --- Lifecycle -------------------------------------------------------------------------------
 
 void Dataset::open() {
+    openWith(false);
+}
+
+void Dataset::openPending() {
+    openWith(true);
+}
+
+void Dataset::openWith(bool pending) {
     if (isOpen()) return;
     beginResetModel();
     try {
         prepareFields();
-        readRows();
+        if (pending)
+            checkSource();
+        else
+            readRows();
     } catch (...) {
         rows_.clear();
         endResetModel();
         throw;
     }
     state_ = DatasetState::Browse;
+    rowsPending_ = pending;
+    emptyShown_ = false;
     current_ = rows_.empty() ? -1 : 0;
     eof_ = bof_ = rows_.empty();
     endResetModel();
     Q_EMIT stateChanged(state_);
     Q_EMIT afterOpen();
+    // A pending dataset has no current row to announce yet: rowsRead() comes with it.
+    if (rowsPending_) return;
     Q_EMIT afterScroll();
     Q_EMIT dataChange();
+}
+
+void Dataset::needRows() const {
+    if (rowsPending_) const_cast<Dataset*>(this)->readPendingRows();
+}
+
+void Dataset::readPendingRows() {
+    std::vector<Row> rows;
+    readRowsInto(rows);
+    // Views that were told of no rows (a failed read in rowCount) learn them by a reset; any
+    // other view has not asked yet, or its asking is what reads them now.
+    const bool reset = emptyShown_;
+    if (reset) beginResetModel();
+    rows_ = std::move(rows);
+    rowsPending_ = false;
+    emptyShown_ = false;
+    pendingFirst_.reset();
+    keyIndexDirty_ = true;
+    readFailed_ = false;
+    current_ = rows_.empty() ? -1 : 0;
+    eof_ = bof_ = rows_.empty();
+    if (reset) endResetModel();
+    Q_EMIT rowsRead();
 }
 
 void Dataset::close() {
@@ -93,6 +131,9 @@ void Dataset::close() {
     current_ = -1;
     eof_ = bof_ = true;
     state_ = DatasetState::Inactive;
+    rowsPending_ = false;
+    emptyShown_ = false;
+    pendingFirst_.reset();
     endResetModel();
     Q_EMIT stateChanged(state_);
     Q_EMIT afterClose();
@@ -106,9 +147,10 @@ void Dataset::readRows() {
     readFailed_ = false;
 }
 
-void Dataset::readRowsInto(std::vector<Row>& out) {
+void Dataset::readRowsInto(std::vector<Row>& out, bool firstOnly) {
     QVariantList params;
-    const QString sql = rowSelect(params);
+    QString sql = rowSelect(params);
+    if (firstOnly) sql += QStringLiteral(" LIMIT 1");
     QSqlQuery q = connection_.exec(sql, params, QStringLiteral("open"));
     if (fields_.empty()) {
         // A query learns its columns from the result.
@@ -125,7 +167,7 @@ void Dataset::readRowsInto(std::vector<Row>& out) {
     while (q.next()) {
         Row r;
         if (keysOnly) {
-            r.key = fromServer(keyField_, q.value(0));
+            r.key = RowKey::fromVariant(fromServer(keyField_, q.value(0)));
         } else {
             r.values.resize(n);
             for (int i = 0; i < n; ++i) r.values[i] = fromServer(i, q.value(i));
@@ -144,7 +186,7 @@ bool Dataset::orderIsText() const {
 
 QByteArray encodeSortKey(const QVariant& raw, bool text) {
     if (raw.isNull()) return {};
-    if (text) return QByteArray(1, '\x01') + raw.toString().toLatin1();
+    if (text) return QByteArray(1, '\x01') + raw.toByteArray();
     const double d = raw.toDouble();
     quint64 bits;
     std::memcpy(&bits, &d, sizeof bits);
@@ -199,15 +241,23 @@ void Dataset::loadAllRows() const {
 
 void Dataset::refresh() {
     if (!isOpen() || !checkBrowseMode()) return;
-    const bool had = current_ >= 0;
-    const QVariant wasKey = had ? rows_[size_t(current_)].key : QVariant();
-    const QVector<QVariant> wasValues = had ? rows_[size_t(current_)].values : QVector<QVariant>();
+    const bool wasPending = rowsPending_;
+    // The row current until now: for pending rows the one noted before an order or filter
+    // change, else none (the first row becomes current, as at open).
+    std::optional<RowKey> noted;
+    noted.swap(pendingFirst_);
+    const bool had = wasPending ? noted.has_value() : current_ >= 0;
+    const RowKey wasKey = !had ? RowKey() : wasPending ? *noted : rows_[size_t(current_)].key;
+    const QVector<QVariant> wasValues =
+        had && !wasPending ? rows_[size_t(current_)].values : QVector<QVariant>();
     const int wasIndex = current_;
     // Read before the reset: a refresh that fails leaves the rows as they were.
     std::vector<Row> fresh;
     readRowsInto(fresh);
     beginResetModel();
     rows_ = std::move(fresh);
+    rowsPending_ = false;
+    emptyShown_ = false;
     keyIndexDirty_ = true;
     readFailed_ = false;
     int found = -1;
@@ -233,6 +283,7 @@ void Dataset::refresh() {
     current_ = found;
     eof_ = bof_ = rows_.empty();
     endResetModel();
+    if (wasPending) Q_EMIT rowsRead();
     Q_EMIT afterRefresh();
     Q_EMIT afterScroll();
     Q_EMIT dataChange();
@@ -251,8 +302,24 @@ void Dataset::setState(DatasetState s) {
 // --- Navigation ------------------------------------------------------------------------------
 
 int Dataset::recordCount() const {
+    needRows();
     const int n = int(rows_.size());
     return state_ == DatasetState::Insert ? n - 1 : n;
+}
+
+int Dataset::currentRow() const {
+    needRows();
+    return current_;
+}
+
+bool Dataset::eof() const {
+    needRows();
+    return eof_;
+}
+
+bool Dataset::bof() const {
+    needRows();
+    return bof_;
 }
 
 void Dataset::moveTo(int row) {
@@ -265,6 +332,7 @@ void Dataset::moveTo(int row) {
 
 bool Dataset::setCurrentRow(int row) {
     if (!isOpen() || !checkBrowseMode()) return false;
+    needRows();
     if (rows_.empty()) {
         eof_ = bof_ = true;
         return false;
@@ -273,8 +341,14 @@ bool Dataset::setCurrentRow(int row) {
     return true;
 }
 
+bool Dataset::last() {
+    needRows();
+    return setCurrentRow(int(rows_.size()) - 1);
+}
+
 bool Dataset::next() {
     if (!isOpen() || !checkBrowseMode()) return false;
+    needRows();
     if (current_ + 1 >= int(rows_.size())) {
         eof_ = true;
         return false;
@@ -285,6 +359,7 @@ bool Dataset::next() {
 
 bool Dataset::prior() {
     if (!isOpen() || !checkBrowseMode()) return false;
+    needRows();
     if (current_ <= 0) {
         bof_ = true;
         return false;
@@ -301,10 +376,24 @@ int Dataset::findRow(const std::function<bool(const Row&)>& pred) const {
 
 // --- Order -----------------------------------------------------------------------------------
 
+void Dataset::notePendingCurrentRow() {
+    if (!rowsPending_) return;
+    if (!readsKeysOnly()) {
+        // The row is known by all its values: read them all.
+        needRows();
+        return;
+    }
+    std::vector<Row> first;
+    readRowsInto(first, true);
+    pendingFirst_.reset();
+    if (!first.empty()) pendingFirst_ = first.front().key;
+}
+
 void Dataset::setIndexFieldNames(const QString& column) {
     if (column == orderColumn_) return;
     if (!column.isEmpty() && !fields_.empty() && fieldIndex(column) < 0)
         usage(QStringLiteral("Ismeretlen rendező oszlop: ") + column);
+    if (isOpen()) notePendingCurrentRow();
     orderColumn_ = column;
     if (isOpen()) refresh();
 }
@@ -329,6 +418,7 @@ int Dataset::rowOf(const QStringList& columns, const QVariantList& values,
     if (columns.size() != values.size())
         usage(QStringLiteral("locate: eltérő számú oszlop és érték"));
     if (!isOpen()) return -1;
+    needRows();
     QVector<int> idx;
     for (const QString& c : columns) {
         const int i = fieldIndex(c);
@@ -341,7 +431,7 @@ int Dataset::rowOf(const QStringList& columns, const QVariantList& values,
     if (!keyOnly) loadAllRows();
     return findRow([&](const Row& r) {
         for (int k = 0; k < idx.size(); ++k) {
-            const QVariant& stored = keyOnly ? r.key : r.values[idx[k]];
+            const QVariant stored = keyOnly ? r.key.toVariant() : r.values[idx[k]];
             const QVariant& wanted = values[k];
             const FieldInfo& f = fields_[size_t(idx[k])];
             const bool text = f.type == ColumnType::Char || f.type == ColumnType::VarChar ||
@@ -365,18 +455,21 @@ int Dataset::rowOf(const QString& column, const QVariant& value, LocateOptions o
 
 void Dataset::setFilter(const QString& text) {
     if (text == filterText_) return;
+    if (filtered_ && isOpen()) notePendingCurrentRow();
     filterText_ = text;
     if (filtered_ && isOpen()) refresh();
 }
 
 void Dataset::setFiltered(bool on) {
     if (on == filtered_) return;
+    if (isOpen()) notePendingCurrentRow();
     filtered_ = on;
     if (isOpen()) refresh();
 }
 
 void Dataset::restoreFilterState(const FilterState& s) {
     const bool changes = s.filtered != filtered_ || (s.filtered && s.text != filterText_);
+    if (changes && isOpen()) notePendingCurrentRow();
     filterText_ = s.text;
     filtered_ = s.filtered;
     if (changes && isOpen()) refresh();
@@ -410,6 +503,7 @@ bool Dataset::isBlobField(const QString& name) const {
 const QVariant& Dataset::currentValue(int field) const {
     static const QVariant null;
     if (isEditing()) return buffer_[field];
+    needRows();
     if (current_ < 0) return null;
     return loadedRow(current_).values[field];
 }
@@ -434,9 +528,10 @@ QVariant Dataset::value(const QString& name) const {
 QVariant Dataset::valueAt(int row, const QString& name) const {
     const int i = fieldIndex(name);
     if (i < 0) usage(QStringLiteral("Ismeretlen mező: ") + name);
+    needRows();
     if (row < 0 || row >= int(rows_.size())) return {};
     if (row == current_ && isEditing()) return buffer_[i];
-    if (i == keyField_ && readsKeysOnly()) return rows_[size_t(row)].key;
+    if (i == keyField_ && readsKeysOnly()) return rows_[size_t(row)].key.toVariant();
     return loadedRow(row).values[i];
 }
 
@@ -482,7 +577,20 @@ void Dataset::setColumnTitle(const QString& column, const QString& title) {
 // --- Model -----------------------------------------------------------------------------------
 
 int Dataset::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    if (parent.isValid()) return 0;
+    if (rowsPending_) {
+        // Once a read failed, a view's asking does not go to the server again (and again).
+        if (readFailed_) return 0;
+        try {
+            needRows();
+        } catch (const DbError& e) {
+            readFailed_ = true;
+            emptyShown_ = true;
+            if (handler_) handler_->onReadError(const_cast<Dataset&>(*this), e);
+            return 0;
+        }
+    }
+    return int(rows_.size());
 }
 
 int Dataset::columnCount(const QModelIndex& parent) const {

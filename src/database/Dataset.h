@@ -7,13 +7,22 @@
 // Rows are read without their photo (LONGBLOB) columns; photo bytes are read on demand, one row
 // at a time. The API never hands out the rows as a whole, so the reading strategy can change
 // behind it.
+//
+// A dataset may be opened with its rows pending (openPending): it is open, its fields are
+// known, and its rows are read the first time anything asks about them. Every accessor that
+// answers about rows (counts, the current row, navigation, search, values, editing, the model's
+// rowCount) calls needRows() first, so callers see the same dataset either way. Code that adds
+// its own row reads (a refresh of some rows) checks rowsPending(): pending rows are read fresh
+// at their first need anyway.
 
 #include "database/Connection.h"
 #include "database/FilterExpression.h"
+#include "database/RowKey.h"
 #include "database/Schema.h"
 
 #include <QAbstractTableModel>
 #include <QImage>
+#include <optional>
 #include <vector>
 
 namespace polcaro::db {
@@ -59,8 +68,9 @@ class Field;
 // The column kind of a value type the driver reports.
 ColumnType columnTypeOf(QMetaType type);
 
-// A value of the order column as bytes that compare in the column's order: for text the hex
-// collation weight the server gives, for numbers an order-preserving encoding. Null sorts first.
+// A value of the order column as bytes that compare (unsigned, byte by byte) in the column's
+// order: for text the collation weight bytes the server gives (WEIGHT_STRING), for numbers an
+// order-preserving encoding. Null sorts first.
 QByteArray encodeSortKey(const QVariant& raw, bool text);
 
 class Dataset : public QAbstractTableModel {
@@ -75,29 +85,42 @@ public:
     // --- Lifecycle -----------------------------------------------------------------------
     // Reads the rows; throws DbError when the statement fails.
     void open();
+    // Opens with the rows pending: the fields are learned and the source is checked now
+    // (throws DbError as open() does), the rows are read at their first need. afterOpen and
+    // stateChanged come now; the current row (the first) is known once the rows are read,
+    // and rowsRead() announces them.
+    void openPending();
+    // True while the dataset is open and its rows have not been read yet.
+    bool rowsPending() const { return rowsPending_; }
+    // Reads the rows of a pending dataset now, makes the first row current (as open() does)
+    // and emits rowsRead(); does nothing when the rows are read already. Every accessor that
+    // needs rows calls it, so a caller needs it only to choose the moment of the read (a grid
+    // about to show). Throws DbError; the rows then stay pending.
+    void needRows() const;
     void close();
     bool isOpen() const { return state_ != DatasetState::Inactive; }
     DatasetState state() const { return state_; }
     bool isEditing() const {
         return state_ == DatasetState::Edit || state_ == DatasetState::Insert;
     }
-    // Re-reads the rows from the server; the current row stays when it still exists.
+    // Re-reads the rows from the server; the current row stays when it still exists. Pending
+    // rows are read here.
     void refresh();
 
     // --- Rows and navigation -------------------------------------------------------------
     int recordCount() const;
     bool isEmpty() const { return recordCount() == 0; }
-    int currentRow() const { return current_; }
+    int currentRow() const;
     // Moving ends an edit in progress (stored when a field changed, else cancelled); answers
     // false when the store failed and the move did not happen.
     bool setCurrentRow(int row);
     bool first() { return setCurrentRow(0); }
-    bool last() { return setCurrentRow(int(rows_.size()) - 1); }
+    bool last();
     // next/prior past the ends set eof/bof and stay on the last/first row.
     bool next();
     bool prior();
-    bool eof() const { return eof_; }
-    bool bof() const { return bof_; }
+    bool eof() const;
+    bool bof() const;
 
     // --- Order -----------------------------------------------------------------------------
     // The column the rows are ordered by (the server's collation decides); may change while
@@ -150,6 +173,8 @@ public:
     QVariant storedValue(const QString& name) const;
 
     // --- Model -----------------------------------------------------------------------------
+    // Reads pending rows (never throws: a failed read shows no rows and goes to the handler's
+    // onReadError; the model is reset when the rows are read later).
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -168,13 +193,17 @@ Q_SIGNALS:
     void afterRefresh();  // rows re-read
     void dataChange();    // the current row changed, or a field of it was set
     void stateChanged(polcaro::db::DatasetState state);
+    // The rows of a pending dataset were read (by needRows; a refresh resets the model as well).
+    // The first row is current now; whoever follows the current row or the count catches up.
+    // Emitted from inside whatever accessor needed the rows: listeners only look.
+    void rowsRead();
 
 protected:
     Dataset(Connection& connection, QObject* parent);
 
     struct Row {
-        QVariant key;              // the key column's value (tables read keys first)
-        QByteArray sortKey;        // the order column's collation weight, comparable as bytes
+        RowKey key;                // the key column's value (tables read keys first)
+        QByteArray sortKey;        // encodeSortKey of the order column's value
         QVector<QVariant> values;  // one per field; empty until fetched
         bool gone = false;         // not found any more when its values were fetched
         bool loaded() const { return gone || !values.isEmpty(); }
@@ -208,8 +237,17 @@ protected:
     virtual bool readsSortKey() const { return false; }
 
     void readRows();
+    void openWith(bool pending);
+    void readPendingRows();
+    // Before the order or filter of a pending dataset changes: the key of the row that is
+    // current until then (the first), so that the refresh after the change keeps it current
+    // as it would for rows read at open. Reads that row alone.
+    void notePendingCurrentRow();
+    // Checks, for a pending open, that the rows could be read (the source exists and is
+    // readable), without reading them.
+    virtual void checkSource() const {}
     // Reads the rows into `out` (no change to the dataset when it throws).
-    void readRowsInto(std::vector<Row>& out);
+    void readRowsInto(std::vector<Row>& out, bool firstOnly = false);
     void setState(DatasetState s);
     void moveTo(int row);  // no checks, emits the scroll events
     int fieldIndex(const QString& name) const;
@@ -228,6 +266,13 @@ protected:
     int keyField_ = -1;                  // index of the key column in fields_, for tables
     mutable bool keyIndexDirty_ = true;  // rows were added, removed or moved
     int current_ = -1;
+    // Open with the rows not read yet (openPending).
+    bool rowsPending_ = false;
+    // The model answered a row count of 0 for pending rows it could not read: the read that
+    // succeeds later resets the model.
+    mutable bool emptyShown_ = false;
+    // The key of the first row of a pending dataset, noted before its order or filter changed.
+    std::optional<RowKey> pendingFirst_;
     bool eof_ = true;
     bool bof_ = true;
     QString orderColumn_;

@@ -32,6 +32,7 @@ bool TableDataset::checkBrowseMode() {
 bool TableDataset::beginInsert(int position) {
     if (!isOpen()) usage(QStringLiteral("Az adattábla nincs megnyitva: ") + table_);
     if (!checkBrowseMode()) return false;
+    needRows();
     position = qBound(0, position, int(rows_.size()));
     Row blank;
     blank.values.resize(int(fields_.size()));
@@ -51,16 +52,19 @@ bool TableDataset::beginInsert(int position) {
 }
 
 bool TableDataset::insert() {
+    needRows();
     return beginInsert(current_ < 0 ? 0 : current_);
 }
 
 bool TableDataset::append() {
+    needRows();
     return beginInsert(int(rows_.size()));
 }
 
 bool TableDataset::edit() {
     if (isEditing()) return true;
     if (!isOpen()) usage(QStringLiteral("Az adattábla nincs megnyitva: ") + table_);
+    needRows();
     if (rows_.empty()) return insert();
     QString lock;
     const bool ok = withRetry(FailedOperation::Edit, [this, &lock] {
@@ -127,6 +131,7 @@ bool TableDataset::remove() {
         return true;
     }
     if (state_ == DatasetState::Edit) cancel();
+    needRows();
     if (rows_.empty()) return false;
     if (handler_ && !handler_->confirmDelete(*this)) return false;
     const bool ok = withRetry(FailedOperation::Delete, [this] {
@@ -321,7 +326,7 @@ void TableDataset::storeRow() {
     }
     if (tx) tx->commit();
     // From here on nothing talks to the server.
-    const QVariant oldKey = row.key;
+    const RowKey oldKey = row.key;
     // The row now holds what the server holds; CHAR values come back without trailing blanks.
     for (size_t i = 0; i < fields_.size(); ++i) {
         QVariant v = buffer_[int(i)];
@@ -332,7 +337,7 @@ void TableDataset::storeRow() {
         }
         row.values[int(i)] = v;
     }
-    row.key = row.values[keyField_];
+    row.key = RowKey::fromVariant(row.values[keyField_]);
     if (inserted || row.key != oldKey) keyIndexDirty_ = true;
     orderMoved_ = moved;
     if (moved) row.sortKey = newSortKey;
@@ -357,7 +362,7 @@ QByteArray TableDataset::sortKeyFor(const QVariant& v) const {
     const QString collation = f.collation.isEmpty() ? QLatin1String(kCollation) : f.collation;
     QSqlQuery q = connection_.exec(
         QStringLiteral(
-            "SELECT HEX(WEIGHT_STRING(CAST(? AS CHAR(1000) CHARACTER SET %1) COLLATE %2))")
+            "SELECT WEIGHT_STRING(CAST(? AS CHAR(1000) CHARACTER SET %1) COLLATE %2)")
             .arg(charset, collation),
         {v}, QStringLiteral("order"));
     if (!q.next())

@@ -61,6 +61,7 @@ protected:
     bool readsKeysOnly() const override { return true; }
     void fetchValues(const std::vector<int>& rows, bool all) const override;
     void setBlobBuffer(const QString& name, const QByteArray& bytes) override;
+    void checkSource() const override;
 
 private:
     bool beginInsert(int position);
@@ -94,8 +95,8 @@ private:
     QString heldLock_;
     // Set by a store that added the row or changed its order value.
     bool orderMoved_ = false;
-    // Row indexes by key, rebuilt when rows were added, removed or moved.
-    mutable QHash<QString, QVector<int>> keySlots_;
+    // Row indexes by key (RowKey::lookupBytes), rebuilt when rows were added, removed or moved.
+    mutable QHash<QByteArray, QVector<int>> keySlots_;
     // The photo last read, for repeated reads of the same row.
     mutable QString cachedBlobName_;
     mutable QVector<QVariant> cachedBlobRow_;

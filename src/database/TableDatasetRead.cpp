@@ -70,13 +70,23 @@ QString TableDataset::whereFilter(QVariantList& params) const {
     return filter.sql(params, [this](const QString& c) { return quoted(c); });
 }
 
+void TableDataset::checkSource() const {
+    // The columns the rows will be read with, none of them read: a missing table or column
+    // or a refused read fails the open, as reading the rows would.
+    QStringList cols;
+    for (const FieldInfo& f : fields_) cols << quoted(f.name);
+    connection_.exec(QStringLiteral("SELECT %1 FROM %2 LIMIT 0")
+                         .arg(cols.join(QStringLiteral(", ")), quoted(table_)),
+                     {}, QStringLiteral("open"));
+}
+
 QString TableDataset::rowSelect(QVariantList& params) const {
     if (keyField_ < 0) usage(QStringLiteral("Ismeretlen kulcsoszlop: %1.%2").arg(table_, key_));
     QStringList cols{quoted(key_)};
     if (!orderColumn_.isEmpty()) {
-        // The collation weight (as hex text, which orders like the bytes) lets a stored row
+        // The collation weight (bytes that compare in the server's order) lets a stored row
         // find its place in the order without asking the server to sort again.
-        cols << (orderIsText() ? QStringLiteral("HEX(WEIGHT_STRING(%1))").arg(quoted(orderColumn_))
+        cols << (orderIsText() ? QStringLiteral("WEIGHT_STRING(%1)").arg(quoted(orderColumn_))
                                : quoted(orderColumn_));
     }
     QString sql =
@@ -87,23 +97,16 @@ QString TableDataset::rowSelect(QVariantList& params) const {
     return sql;
 }
 
-namespace {
-// The key of a row as a hash key; null keys have their own marker.
-QString keyText(const QVariant& key) {
-    return key.isNull() ? QStringLiteral("\u0000null") : key.toString();
-}
-}  // namespace
-
 void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
     if (keyIndexDirty_) {
         keySlots_.clear();
         for (size_t i = 0; i < rows_.size(); ++i)
-            keySlots_[keyText(rows_[i].key)].push_back(int(i));
+            keySlots_[rows_[i].key.lookupBytes()].push_back(int(i));
         keyIndexDirty_ = false;
     }
     // Every row with a wanted key is settled together, so rows that share a key are matched
     // with the server's rows of that key as a group.
-    QStringList wanted;
+    QList<QByteArray> wanted;
     if (all) {
         for (auto it = keySlots_.cbegin(); it != keySlots_.cend(); ++it)
             for (int i : it.value())
@@ -112,9 +115,9 @@ void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
                     break;
                 }
     } else {
-        QSet<QString> seen;
+        QSet<QByteArray> seen;
         for (int i : rows) {
-            const QString k = keyText(rows_[size_t(i)].key);
+            const QByteArray& k = rows_[size_t(i)].key.lookupBytes();
             if (!seen.contains(k)) {
                 seen.insert(k);
                 wanted << k;
@@ -134,14 +137,14 @@ void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
     if (!all) {
         QStringList marks;
         bool withNull = false;
-        for (const QString& k : wanted) {
-            const QVariant key = rows_[size_t(keySlots_.value(k).front())].key;
+        for (const QByteArray& k : wanted) {
+            const RowKey& key = rows_[size_t(keySlots_.value(k).front())].key;
             if (key.isNull()) {
                 withNull = true;
                 continue;
             }
             marks << QStringLiteral("?");
-            params << key;
+            params << key.toVariant();
         }
         QStringList keyTerms;
         if (!marks.isEmpty())
@@ -153,15 +156,15 @@ void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 
-    QHash<QString, QList<QVector<QVariant>>> fetched;
+    QHash<QByteArray, QList<QVector<QVariant>>> fetched;
     QSqlQuery q = connection_.exec(sql, params, QStringLiteral("fetch"));
     const int n = int(fields_.size());
     while (q.next()) {
         QVector<QVariant> values(n);
         for (int i = 0; i < n; ++i) values[i] = fromServer(i, q.value(i));
-        fetched[keyText(values[keyField_])].append(std::move(values));
+        fetched[RowKey::lookupBytesOf(values[keyField_])].append(std::move(values));
     }
-    for (const QString& k : wanted) {
+    for (const QByteArray& k : wanted) {
         QList<QVector<QVariant>> found = fetched.take(k);
         const QVector<int> slots = keySlots_.value(k);
         // Rows already held (stored or fetched before) keep theirs.
@@ -181,7 +184,7 @@ void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
                 // and any store or delete on it fails into the retry question.
                 r.gone = true;
                 r.values = QVector<QVariant>(n);
-                r.values[keyField_] = r.key;
+                r.values[keyField_] = r.key.toVariant();
             }
         }
     }
@@ -213,12 +216,16 @@ bool TableDataset::findKey(const QVariant& value) {
 
 int TableDataset::keyRow(const QVariant& value) const {
     if (!isOpen()) return -1;
-    QString wanted = value.toString();
+    needRows();
+    QString text = value.toString();
     if (fields_[size_t(keyField_)].type == ColumnType::Char) {
         // The server drops trailing blanks of CHAR values, so a stored key never has them.
-        while (wanted.endsWith(QLatin1Char(' '))) wanted.chop(1);
+        while (text.endsWith(QLatin1Char(' '))) text.chop(1);
     }
-    return findRow([&](const Row& r) { return !r.key.isNull() && r.key.toString() == wanted; });
+    // A key compares by its text, as RowKey holds it.
+    const QByteArray wanted = text.toUtf8();
+    return findRow(
+        [&](const Row& r) { return !r.key.isNull() && r.key.lookupBytes() == wanted; });
 }
 
 // --- Photos ----------------------------------------------------------------------------------
@@ -240,6 +247,7 @@ QByteArray TableDataset::blob(const QString& name) const {
             if (it.key().compare(name, Qt::CaseInsensitive) == 0) return it.value();
         if (state_ == DatasetState::Insert) return {};
     }
+    needRows();
     if (current_ < 0) return {};
     const Row& row = loadedRow(current_);
     if (row.gone) return {};

@@ -26,9 +26,36 @@ namespace polcaro::ui {
 // dataset's row), with this grid's titles, alignment, background, value texts and the row
 // indicator. Titles live here, not in the shared dataset, so two grids on one dataset may
 // title their columns differently.
+//
+// A dataset opened with its rows pending while the grid is hidden is presented without rows
+// (holding): a hidden view asking for the row count must not read a table that no one looks at.
+// The rows are presented (a reset) when the grid shows or when the dataset's rows are read.
 class GridPresentation : public QIdentityProxyModel {
 public:
     using QIdentityProxyModel::QIdentityProxyModel;
+
+    bool holding() const { return holding_; }
+    // Set before the presentation passes on a reset of the dataset.
+    void setHolding(bool on) { holding_ = on; }
+    // Presents the dataset's rows (a reset) when they were held back.
+    void release() {
+        if (!holding_) return;
+        beginResetModel();
+        holding_ = false;
+        endResetModel();
+    }
+
+    // While holding, nothing reaches the dataset's rows (a table model's hasChildren and
+    // index count them).
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return holding_ ? 0 : QIdentityProxyModel::rowCount(parent);
+    }
+    bool hasChildren(const QModelIndex& parent = {}) const override {
+        return holding_ ? false : QIdentityProxyModel::hasChildren(parent);
+    }
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override {
+        return holding_ ? QModelIndex() : QIdentityProxyModel::index(row, column, parent);
+    }
 
     void setColumns(const db::Dataset& dataset, const std::vector<GridColumn>& columns) {
         dataset_ = &dataset;
@@ -42,6 +69,7 @@ public:
 
     // The row indicator moved or changed: repaints the old and the new row's header.
     void indicatorChanged() {
+        if (holding_) return;
         const int now = dataset_ ? dataset_->currentRow() : -1;
         for (int r : {indicatorRow_, now})
             if (r >= 0 && r < rowCount()) Q_EMIT headerDataChanged(Qt::Vertical, r, r);
@@ -89,6 +117,7 @@ private:
     const db::Dataset* dataset_ = nullptr;
     QHash<int, GridColumn> byColumn_;
     int indicatorRow_ = -1;
+    bool holding_ = false;
 };
 
 namespace {
@@ -163,6 +192,12 @@ void DatasetGrid::setDataset(db::Dataset& dataset, std::vector<GridColumn> colum
     connect(&dataset, &QAbstractItemModel::rowsAboutToBeMoved, this, changeBegins);
     connect(&dataset, &QAbstractItemModel::modelAboutToBeReset, this, changeBegins);
     connect(&dataset, &QAbstractItemModel::layoutAboutToBeChanged, this, changeBegins);
+    // Whether a reset's rows are presented is settled before the presentation passes it on.
+    auto holdPending = [this] {
+        presentation_->setHolding(dataset_->rowsPending() && !isVisible());
+    };
+    connect(&dataset, &QAbstractItemModel::modelReset, this, holdPending);
+    holdPending();
     presentation_->setSourceModel(&dataset);
     auto changeEnds = [this] {
         modelChanging_ = qMax(0, modelChanging_ - 1);
@@ -182,6 +217,8 @@ void DatasetGrid::setDataset(db::Dataset& dataset, std::vector<GridColumn> colum
     connect(&dataset, &db::Dataset::dataChange, this, follow);
     connect(&dataset, &db::Dataset::stateChanged, this, follow);
     connect(&dataset, &db::Dataset::stateChanged, this, &DatasetGrid::followState);
+    // Rows read for someone else while held back: presented now.
+    connect(&dataset, &db::Dataset::rowsRead, this, [this] { presentation_->release(); });
     // After the view has handled a reset (open, refresh), the layout and the current row.
     connect(presentation_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
@@ -232,7 +269,7 @@ void DatasetGrid::applyColumns() {
 }
 
 void DatasetGrid::syncFromDataset() {
-    if (!dataset_ || syncing_ || modelChanging_ > 0) return;
+    if (!dataset_ || syncing_ || modelChanging_ > 0 || presentation_->holding()) return;
     if (inCurrentChanged_) {
         // Not from inside the view's own current-change notification: once it has ended.
         QTimer::singleShot(0, this, [this] { syncFromDataset(); });
@@ -299,6 +336,14 @@ void DatasetGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
     if (hint == QAbstractItemDelegate::RevertModelCache && editable_ && table_ &&
         table_->isEditing())
         table_->cancel();
+}
+
+void DatasetGrid::showEvent(QShowEvent* event) {
+    // A grid that shows needs the rows: read now, reported (never thrown into Qt's event code)
+    // when they cannot be read.
+    if (dataset_ && dataset_->rowsPending()) runCommand([this] { dataset_->needRows(); });
+    presentation_->release();
+    QTableView::showEvent(event);
 }
 
 void DatasetGrid::hideEvent(QHideEvent* event) {

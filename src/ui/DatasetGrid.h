@@ -14,6 +14,9 @@
 // Keys: Insert inserts a row, Ctrl+Delete deletes the current row after the grid's own
 // question, Escape (also in the cell editor) cancels the edit, Down on the last row appends a
 // row. Hiding the grid with its window drops a new row that was begun and not stored.
+//
+// A hidden grid does not make a dataset with pending rows read them: it shows them when it
+// shows (reading them then) or when someone else has them read.
 
 #include <QColor>
 #include <QTableView>
@@ -101,6 +104,7 @@ public:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 

@@ -68,10 +68,22 @@ RecordNavigator::RecordNavigator(db::Dataset& dataset, Buttons shown, QWidget* p
     connect(&dataset_, &QAbstractItemModel::modelReset, this, refreshButtons);
     connect(&dataset_, &QAbstractItemModel::rowsInserted, this, refreshButtons);
     connect(&dataset_, &QAbstractItemModel::rowsRemoved, this, refreshButtons);
+    connect(&dataset_, &db::Dataset::rowsRead, this, refreshButtons);
     updateButtons();
 }
 
+void RecordNavigator::showEvent(QShowEvent* event) {
+    // Showing needs the rows: read now, reported (never thrown into Qt's event code) when
+    // they cannot be read.
+    if (dataset_.rowsPending()) runCommand([this] { dataset_.needRows(); });
+    updateButtons();
+    QWidget::showEvent(event);
+}
+
 void RecordNavigator::updateButtons() {
+    // Rows not read yet leave the buttons as they are until the rows come (rowsRead) or the
+    // navigator shows: finding the position would read them.
+    if (dataset_.rowsPending()) return;
     const bool open = dataset_.isOpen();
     const bool editing = dataset_.isEditing();
     const int row = dataset_.currentRow();

@@ -3,7 +3,8 @@
 // navigator does — first, prior, next, last, insert, delete, edit, post, cancel, refresh —
 // each with its hint. Buttons are enabled by the dataset's position and state. The editing
 // buttons need a TableDataset; delete asks no confirmation of its own (the dataset's handler
-// may). The buttons never take the keyboard focus.
+// may). The buttons never take the keyboard focus. A hidden navigator does not make a dataset
+// with pending rows read them; showing it does.
 
 #include <QWidget>
 
@@ -44,6 +45,9 @@ public:
     void click(Button which);
     // Enables the buttons for the dataset's current position and state.
     void updateButtons();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 Q_SIGNALS:
     // Before a button acts: a grid commits the cell being typed, so that post stores it.
