@@ -38,6 +38,21 @@ std::optional<qint64> daysOut(const QString& takenAway, const QDate& today);
 // Lending condition on the days out and n: "=", ">=" or ">".
 bool lendingConditionHolds(const QString& relation, qint64 days, qint64 n);
 
+// Why a book is discarded, as `Konyv`.`SOK` holds it; empty when it stays. `byLending`: the
+// lending condition discarded it, so its open lending must be closed with it.
+struct DiscardReason {
+    QString text;
+    bool byLending = false;
+    bool isEmpty() const { return text.isEmpty(); }
+};
+
+// The reason for a book of value `value` (null read as 0) whose open lending was taken away
+// at `takenAway` (nullopt: the book has no open lending), with the validated conditions: the
+// value condition first, so a book meeting both is discarded by it; then the lending
+// condition. A take-away time that does not read as a date-time does not meet it.
+DiscardReason discardReason(const DiscardConditions& conditions, double value,
+                            const std::optional<QString>& takenAway, const QDate& today);
+
 // `Konyv`.`SOK` of a book discarded by the value / the lending condition.
 QString valueReason(const QString& relation, const QString& number);
 QString lendingReason(const QString& relation, const QString& number);

@@ -3,6 +3,8 @@
 #include "common/DateText.h"
 #include "common/Dialogs.h"
 #include "database/DataModule.h"
+#include "discard/BookDiscard.h"
+#include "discard/DiscardSource.h"
 #include "discard/ExportRecord.h"
 #include "discard/Windows1250.h"
 
@@ -11,25 +13,15 @@
 
 namespace polcaro::discard {
 
-namespace {
-const QString kOpenLendings = QStringLiteral("VISSZAH_DATIDOP = ''");
-}  // namespace
-
-// The state of one run while it visits the books.
+// The state of one run while it goes through the books.
 struct DiscardRun::Walk {
     explicit Walk(const DiscardConditions& c) : conditions(c) {}
     const DiscardConditions& conditions;
-    qint64 valueNumber = 0;
-    qint64 lendingNumber = 0;
     QDate today;
     QString todayText;
     QFile* file = nullptr;
     bool writeFailed = false;
-    bool stale = false;  // a rolled-back discard left the datasets unlike the server
     DiscardTotals totals;
-    // Title -> take-away time of the book's open lending (the first in the dataset's order),
-    // so that a book's lending is found without a scan of the lendings.
-    QHash<QString, QString> openLendings;
 };
 
 DiscardRun::DiscardRun(db::TDataModule1& dataModule, Dialogs& dialogs)
@@ -61,14 +53,7 @@ std::optional<DiscardTotals> DiscardRun::run(const DiscardConditions& conditions
         }
     }
 
-    db::TableDataset& books = dm_.tbl_Konyv;
-    db::TableDataset& lendings = dm_.tbl_Kolcsonzes;
-    const db::Dataset::FilterState lendingFilter = lendings.filterState();
-    const bool booksFiltered = books.isFiltered();
-
     Walk walk(conditions);
-    walk.valueNumber = conditions.valueNumber.trimmed().toLongLong();
-    walk.lendingNumber = conditions.lendingNumber.trimmed().toLongLong();
     walk.today = today_ ? today_() : QDate::currentDate();
     walk.todayText = dateText(walk.today).left(10);
     walk.file = file.get();
@@ -77,29 +62,9 @@ std::optional<DiscardTotals> DiscardRun::run(const DiscardConditions& conditions
     observer->started();
     std::exception_ptr failure;
     try {
-        // Every book is visited; the lendings are the open ones, re-read from the server.
-        lendings.setFilter(kOpenLendings);
-        lendings.setFiltered(true);
-        books.setFiltered(false);
-        lendings.refresh();
-        books.refresh();
-        for (int i = lendings.recordCount() - 1; i >= 0; --i)
-            walk.openLendings.insert(
-                lendings.valueAt(i, QStringLiteral("KONYV_CIM")).toString(),
-                lendings.valueAt(i, QStringLiteral("ELVITEL_DATIDOP")).toString());
-
-        const int total = books.recordCount();
-        for (int i = 0; i < total; ++i) {
-            books.setCurrentRow(i);
-            visitBook(walk, *observer);
-            observer->visited(i + 1, total);
-        }
+        walkBooks(walk, *observer);
     } catch (...) {
         failure = std::current_exception();
-        walk.stale = true;
-        // A discard cut short never reaches the server by a later store.
-        if (books.isEditing()) books.cancel();
-        if (lendings.isEditing()) lendings.cancel();
     }
 
     if (file) {
@@ -112,13 +77,10 @@ std::optional<DiscardTotals> DiscardRun::run(const DiscardConditions& conditions
     } catch (...) {
         if (!failure) failure = std::current_exception();
     }
+    // The datasets show the server's rows again, the discards among them.
     try {
-        lendings.restoreFilterState(lendingFilter);
-        books.setFiltered(booksFiltered);
-        if (walk.stale) {
-            books.refresh();
-            lendings.refresh();
-        }
+        dm_.tbl_Konyv.refresh();
+        dm_.tbl_Kolcsonzes.refresh();
     } catch (...) {
         if (!failure) failure = std::current_exception();
     }
@@ -129,83 +91,44 @@ std::optional<DiscardTotals> DiscardRun::run(const DiscardConditions& conditions
     return walk.totals;
 }
 
-void DiscardRun::visitBook(Walk& walk, DiscardObserver& observer) {
-    db::TableDataset& books = dm_.tbl_Konyv;
-    db::TableDataset& lendings = dm_.tbl_Kolcsonzes;
-    if (books.field(QStringLiteral("SVE")).asBoolean()) return;  // never discarded twice
+void DiscardRun::walkBooks(Walk& walk, DiscardObserver& observer) {
+    const db::Connection& connection = dm_.UniConnection2;
+    // Every book, in the order of the book dataset, whatever its filter.
+    const std::vector<BookEntry> books = readBooks(connection, dm_.tbl_Konyv.indexFieldNames());
+    OpenLendings lendings;
+    if (walk.conditions.byValue || walk.conditions.byLending)
+        lendings.read(connection, dm_.tbl_Kolcsonzes.indexFieldNames());
 
-    const DiscardConditions& c = walk.conditions;
-    const QString title = books.field(QStringLiteral("CIM")).asString();
-    // The open lending of the book: the same title, letter case included.
-    const auto lending = walk.openLendings.constFind(title);
-
-    QString reason;
-    if (c.byValue &&
-        valueConditionHolds(c.valueRelation, books.field(QStringLiteral("ERTEK")).asFloat(),
-                            walk.valueNumber))
-        reason = valueReason(c.valueRelation, c.valueNumber);
-    if (reason.isEmpty() && c.byLending && lending != walk.openLendings.cend()) {
-        // A take-away time that does not read as a date-time does not meet the condition.
-        const auto days = daysOut(*lending, walk.today);
-        if (days && lendingConditionHolds(c.lendingRelation, *days, walk.lendingNumber))
-            reason = lendingReason(c.lendingRelation, c.lendingNumber);
-    }
-    if (reason.isEmpty()) return;
-
-    const bool closesLending = lending != walk.openLendings.cend();
-    const bool done =
-        discardBook(reason, closesLending ? lendings.keyRow(title) : -1, walk.todayText);
-    if (closesLending) {
-        // The next open lending of the title, if the data holds a second one, takes its place.
-        const int next = lendings.keyRow(title);
-        if (next >= 0)
-            walk.openLendings.insert(
-                title, lendings.valueAt(next, QStringLiteral("ELVITEL_DATIDOP")).toString());
-        else
-            walk.openLendings.remove(title);
-    }
-    if (!done) {
-        walk.stale = true;
-        return;
-    }
-    walk.totals.count += 1;
-    walk.totals.price += books.field(QStringLiteral("BARYOURCURR")).asFloat();
-    walk.totals.value += books.field(QStringLiteral("ERTEK")).asFloat();
-    if (walk.file && !walk.writeFailed) {
-        const QString record =
-            exportRecord([&books](const QString& column) { return books.value(column); });
-        const QByteArray bytes = toWindows1250(record);
-        if (walk.file->write(bytes) != bytes.size()) walk.writeFailed = true;
-    }
-    observer.discarded(walk.totals.count);
-}
-
-bool DiscardRun::discardBook(const QString& reason, int lendingRow, const QString& todayText) {
-    db::TableDataset& books = dm_.tbl_Konyv;
-    db::TableDataset& lendings = dm_.tbl_Kolcsonzes;
-    // The book row and its lending change together or not at all.
-    db::Transaction transaction(dm_.UniConnection2);
-    if (!books.edit()) return false;
-    books.field(QStringLiteral("SVE")).setBoolean(true);
-    books.field(QStringLiteral("SDAT")).setString(todayText);
-    books.field(QStringLiteral("SOK")).setString(reason);
-    if (lendingRow >= 0) books.field(QStringLiteral("KVE")).setBoolean(false);
-    if (!books.post()) {
-        books.cancel();
-        return false;
-    }
-    if (lendingRow >= 0) {
-        if (!lendings.setCurrentRow(lendingRow) || !lendings.edit()) return false;
-        lendings.field(QStringLiteral("VISSZAH_DATIDOP")).setString(todayText);
-        lendings.field(QStringLiteral("SELEJTEZVE")).setBoolean(true);
-        lendings.field(QStringLiteral("SELEJTEZVE_DAT")).setString(todayText);
-        if (!lendings.post()) {
-            lendings.cancel();
-            return false;
+    BookDiscard discard(dm_, walk.todayText);
+    const int total = int(books.size());
+    for (int i = 0; i < total; ++i) {
+        const BookEntry& book = books[size_t(i)];
+        const QString title = book.title.toString();
+        const OpenLending* lending = book.discarded ? nullptr : lendings.of(title);
+        const auto reasonFor = [&](double value) {
+            return discardReason(walk.conditions, value,
+                                 lending ? std::optional<QString>(lending->takenAway.toString())
+                                         : std::nullopt,
+                                 walk.today);
+        };
+        // A discarded book is never discarded again.
+        if (!book.discarded && !reasonFor(book.value).isEmpty()) {
+            const std::optional<BookRow> row = discard.discard(book.title, lending, reasonFor);
+            if (lending && discard.closedLending()) lendings.closed(title);
+            if (row) {
+                walk.totals.count += 1;
+                walk.totals.price += row->value(QStringLiteral("BARYOURCURR")).toDouble();
+                walk.totals.value += row->value(QStringLiteral("ERTEK")).toDouble();
+                if (walk.file && !walk.writeFailed) {
+                    const QByteArray bytes = toWindows1250(
+                        exportRecord([&row](const QString& column) { return row->value(column); }));
+                    if (walk.file->write(bytes) != bytes.size()) walk.writeFailed = true;
+                }
+                observer.discarded(walk.totals.count);
+            }
         }
+        observer.visited(i + 1, total);
     }
-    transaction.commit();
-    return true;
 }
 
 void DiscardRun::writeLogRow(const Walk& walk) {

@@ -1,19 +1,19 @@
 #pragma once
 // One run of the discard procedure, without a window: validates the conditions, asks about an
-// existing export file, visits every book of `tbl_Konyv` in its order and discards those that
-// meet a ticked condition, writes the export file and appends the run's `S_Naplo` row.
+// existing export file, decides on every book of the book table in its order and discards
+// those that meet a ticked condition, writes the export file and appends the run's `S_Naplo`
+// row.
 //
-// A discard sets in the book `SVE` true, `SDAT` today's date text and `SOK` the reason, and,
-// when the book has an open lending (same title, exact), closes that lending (`VISSZAH_DATIDOP`
-// today's date text, `SELEJTEZVE` true, `SELEJTEZVE_DAT` today) and sets the book's `KVE` false.
-// Each book's discard is one transaction: the book row and its lending change together or not
-// at all. A book whose store is given up (the retry question answered No) stays as it was and
-// the run goes on; it is not counted.
+// The books and the open lendings are read narrowly (title, value and flag; title and
+// take-away time), so every book is decided on in memory and only the discarded ones are
+// touched on the server, each in one transaction with its open lending (BookDiscard). A book
+// whose discard is given up (a retry question answered No) stays as it was and the run goes
+// on; it is not counted. Afterwards the book and lending datasets are re-read, so that open
+// windows show the discards.
 //
 // A lending whose take-away time does not read as a date-time does not meet the lending
 // condition. An export file that cannot be created stops the run before any book is changed,
-// with a message; otherwise the run always ends with its log row, and the filters of
-// `tbl_Kolcsonzes` and `tbl_Konyv` are restored as they were.
+// with a message; otherwise the run always ends with its log row.
 
 #include "discard/DiscardRules.h"
 
@@ -70,8 +70,7 @@ public:
 
 private:
     struct Walk;
-    void visitBook(Walk& walk, DiscardObserver& observer);
-    bool discardBook(const QString& reason, int lendingRow, const QString& todayText);
+    void walkBooks(Walk& walk, DiscardObserver& observer);
     void writeLogRow(const Walk& walk);
 
     db::TDataModule1& dm_;

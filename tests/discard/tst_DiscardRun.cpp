@@ -2,6 +2,7 @@
 // writes into the book and its lending, the log row of every run, the export file byte for
 // byte, and the runs that stop before anything changes.
 #include "DiscardFixture.h"
+#include "discard/Windows1250.h"
 #include "test_config.h"
 
 #include <QtTest>
@@ -269,6 +270,109 @@ private Q_SLOTS:
         db::TableDataset& books = f.dm->tbl_Konyv;
         QVERIFY(books.findKey(QStringLiteral("Kint")));
         QVERIFY(!books.field(QStringLiteral("SVE")).asBoolean());
+    }
+
+    // Each kind of book with both conditions ticked: which are discarded, for which reason,
+    // and which lendings close. A lending is open while it is neither returned nor cancelled.
+    void candidatesAsTheWalkDecides() {
+        const QVariantMap lent{{"KVE", true}};
+        f.book(QStringLiteral("Csak érték"), 5.0, {{"BARYOURCURR", 1.25}});
+        f.book(QStringLiteral("Csak kölcsönzés"), 50.0, {{"KVE", true}, {"BARYOURCURR", 2.0}});
+        f.lending(QStringLiteral("Csak kölcsönzés"), QStringLiteral("2020.05.01 12:00:00"));
+        f.book(QStringLiteral("Mindkettő"), 5.0, lent);
+        f.lending(QStringLiteral("Mindkettő"), QStringLiteral("2021.01.01 08:00:00"));
+        // An old lending returned, a new one open: the new one decides.
+        f.book(QStringLiteral("Régi vissza, új kint"), 50.0, lent);
+        f.lending(QStringLiteral("Régi vissza, új kint"), QStringLiteral("2019.01.01 10:00:00"),
+                  QStringLiteral("2019.02.01 10:00:00"));
+        f.lending(QStringLiteral("Régi vissza, új kint"), QStringLiteral("2024.03.01 10:00:00"));
+        // A new lending returned, an old one still open: the old one decides and closes.
+        f.book(QStringLiteral("Új vissza, régi kint"), 50.0, lent);
+        f.lending(QStringLiteral("Új vissza, régi kint"), QStringLiteral("2024.02.01 10:00:00"),
+                  QStringLiteral("2024.02.10 10:00:00"));
+        f.lending(QStringLiteral("Új vissza, régi kint"), QStringLiteral("2019.06.01 10:00:00"));
+        // Cancelled lendings hold no book, however old.
+        f.book(QStringLiteral("Sztornózott"), 50.0);
+        f.lending(QStringLiteral("Sztornózott"), QStringLiteral("2018.01.01 10:00:00"));
+        f.book(QStringLiteral("Sztornózott, olcsó"), 5.0);
+        f.lending(QStringLiteral("Sztornózott, olcsó"), QStringLiteral("2018.01.01 10:00:00"));
+        f.database->admin().exec(
+            QStringLiteral("UPDATE Kolcsonzes SET STORNVA = 1 WHERE KONYV_CIM LIKE 'Sztorn%'"));
+        f.book(QStringLiteral("Már selejtezett"), 5.0, {{"SOK", "korábban"}});
+        f.database->admin().exec(QStringLiteral("UPDATE Konyv SET SVE = 1 WHERE SOK IS NOT NULL"));
+        f.book(QStringLiteral("Marad"), 50.0);
+
+        DiscardConditions c = byValue(QStringLiteral("<="), QStringLiteral("10"));
+        c.byLending = true;
+        c.lendingRelation = QStringLiteral(">=");
+        c.lendingNumber = QStringLiteral("365");
+        const QString path = f.folder->filePath(QStringLiteral("selejt.txt"));
+        const auto totals = run(c, path);
+        QVERIFY(totals);
+
+        QCOMPARE(f.rows("Konyv", "CIM, SVE, SDAT, SOK, KVE", "CIM"),
+                 (QStringList{
+                     "Csak érték|1|2024.03.15|Érték <= 10|0",
+                     "Csak kölcsönzés|1|2024.03.15|Nyitott kölcsönzési idelye >= 365|0",
+                     "Már selejtezett|1|<null>|korábban|0",
+                     "Marad|0|<null>|<null>|0",
+                     "Mindkettő|1|2024.03.15|Érték <= 10|0",
+                     "Régi vissza, új kint|0|<null>|<null>|1",
+                     "Sztornózott|0|<null>|<null>|0",
+                     "Sztornózott, olcsó|1|2024.03.15|Érték <= 10|0",
+                     "Új vissza, régi kint|1|2024.03.15|Nyitott kölcsönzési idelye >= 365|0"}));
+        QCOMPARE(f.rows("Kolcsonzes",
+                        "KONYV_CIM, ELVITEL_DATIDOP, VISSZAH_DATIDOP, SELEJTEZVE, "
+                        "SELEJTEZVE_DAT, STORNVA",
+                        "KONYV_CIM, ELVITEL_DATIDOP"),
+                 (QStringList{
+                     "Csak kölcsönzés|2020.05.01 12:00:00|2024.03.15|1|2024.03.15|0",
+                     "Mindkettő|2021.01.01 08:00:00|2024.03.15|1|2024.03.15|0",
+                     "Régi vissza, új kint|2019.01.01 10:00:00|2019.02.01 10:00:00|0|<null>|0",
+                     "Régi vissza, új kint|2024.03.01 10:00:00|<null>|0|<null>|0",
+                     "Sztornózott|2018.01.01 10:00:00|<null>|0|<null>|1",
+                     "Sztornózott, olcsó|2018.01.01 10:00:00|<null>|0|<null>|1",
+                     "Új vissza, régi kint|2019.06.01 10:00:00|2024.03.15|1|2024.03.15|0",
+                     "Új vissza, régi kint|2024.02.01 10:00:00|2024.02.10 10:00:00|0|<null>|0"}));
+        QCOMPARE(totals->count, 5);
+        QCOMPARE(totals->price, 3.25);
+        QCOMPARE(totals->value, 115.0);
+
+        // The export lists the discarded books in the order of the book table.
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QList<QByteArray> exported, discarded;
+        for (const QByteArray& line : written.readAll().split('\n'))
+            if (line.startsWith(toWindows1250(QStringLiteral("Cím ")))) exported << line.mid(19);
+        QSqlQuery q = f.database->admin().exec(
+            QStringLiteral("SELECT CIM FROM Konyv WHERE SDAT = '2024.03.15' ORDER BY CIM"));
+        while (q.next()) discarded << toWindows1250(q.value(0).toString() + QStringLiteral("\r"));
+        QCOMPARE(exported, discarded);
+
+        // The open datasets show the discards.
+        QVERIFY(f.dm->tbl_Konyv.findKey(QStringLiteral("Mindkettő")));
+        QVERIFY(f.dm->tbl_Konyv.field(QStringLiteral("SVE")).asBoolean());
+        QVERIFY(!f.dm->tbl_Konyv.field(QStringLiteral("KVE")).asBoolean());
+    }
+
+    void aBookInEditElsewhereIsAskedAbout() {
+        // Another workstation has the book in edit state (its named row lock).
+        f.book(QStringLiteral("Szerkesztik"), 1.0);
+        auto other = f.database->connect();
+        QVERIFY(other->tryLock(
+            f.dm->UniConnection2.rowLockName(QStringLiteral("Konyv"), QStringLiteral("Szerkesztik"))));
+        f.dialogs->answerNo();
+        QVERIFY(run(byValue(QStringLiteral("<"), QStringLiteral("5"))));
+        QCOMPARE(f.dialogs->questions(),
+                 QStringList{"Adatrekord nem szerkeszthető (másik felhasználó zárolta) ! "
+                             "Megpróbáljuk újra ?"});
+        QVERIFY(f.discardedTitles().isEmpty());
+        QCOMPARE(f.rows("S_Naplo", "DARAB", "DARAB"), QStringList{"0"});
+
+        // Once the edit ends, the next run discards it.
+        other.reset();
+        QVERIFY(run(byValue(QStringLiteral("<"), QStringLiteral("5"))));
+        QCOMPARE(f.discardedTitles(), QStringList{"Szerkesztik"});
     }
 
     void filtersAreRestored() {
