@@ -139,17 +139,7 @@ private Q_SLOTS:
         theirs.setDraw([](quint32) { return 6u; });
         mine.begin(many);
         theirs.begin(few);
-        const auto stored = [this](const QString& key) {
-            QStringList out;
-            QSqlQuery q = f.database->admin().exec(
-                QStringLiteral(
-                    "SELECT AZ, SZOV, NUM FROM Stat_tmp WHERE KEYF = ? ORDER BY AZ, SZOV"),
-                {key});
-            while (q.next())
-                out << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString() +
-                           QStringLiteral(" = ") + q.value(2).toString();
-            return out;
-        };
+        // "AZ SZOV = NUM" by AZ, then label.
         const auto expected = [](Figures figures) {
             std::sort(figures.begin(), figures.end(), [](const Figure& a, const Figure& b) {
                 return std::pair(a.az, a.label) < std::pair(b.az, b.label);
@@ -159,6 +149,14 @@ private Q_SLOTS:
                 out << QString::number(x.az) + QLatin1Char(' ') + x.label + QStringLiteral(" = ") +
                            x.num;
             return out;
+        };
+        const auto stored = [&](const QString& key) {
+            Figures rows;
+            QSqlQuery q = f.database->admin().exec(
+                QStringLiteral("SELECT AZ, SZOV, NUM FROM Stat_tmp WHERE KEYF = ?"), {key});
+            while (q.next())
+                rows.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+            return expected(rows);
         };
         QCOMPARE(stored(QStringLiteral("5")), expected(many));
         QCOMPARE(stored(QStringLiteral("6")), expected(few));
