@@ -41,7 +41,8 @@ TForm120::TForm120(db::TDataModule1& dm, Dialogs& dialogs, ui::ModalWindow& deta
       photoCount_(new ui::RecordCountDisplay(QStringLiteral("Fotók sz. össz.:"), this)),
       shown_(new ui::RecordCountDisplay(QStringLiteral("Megjelenítve:"), this)),
       rowCount_(new ui::RecordCountDisplay(QStringLiteral("Rekordok sz. össz.:"), this)),
-      menu_(new QMenu(this)) {
+      menu_(new QMenu(this)),
+      reader_(dm.UniConnection2) {
     setObjectName(QStringLiteral("TForm120"));
     setWindowTitle(QStringLiteral(" Könyv adatok - Fotók:"));
     auto* layout = new QVBoxLayout(this);
@@ -131,11 +132,7 @@ void TForm120::prepare() {
     clearThumbnails();
     int photos = 0;
     try {
-        // Counted by the server: only whether a photo is there, never its bytes.
-        QSqlQuery q = dm_.UniConnection2.exec(
-            QStringLiteral("SELECT COUNT(*) FROM Konyv WHERE FOTO IS NOT NULL"), {},
-            QStringLiteral("gallery"));
-        if (q.next()) photos = q.value(0).toInt();
+        photos = reader_.countPhotos();
     } catch (const db::DbError& e) {
         dialogs_.error(e.text());
     }
@@ -178,20 +175,12 @@ void TForm120::showPage() {
     clearThumbnails();
     if (paging_.count() > 0) {
         try {
-            // The photos first .. last in the order of the book table; the numbers are the
-            // window's own, never typed text.
-            QSqlQuery q = dm_.UniConnection2.exec(
-                QStringLiteral("SELECT CIM, SZERZO, FOTO FROM Konyv WHERE FOTO IS NOT NULL "
-                               "ORDER BY %1 LIMIT %2 OFFSET %3")
-                    .arg(db::quoteIdentifier(orderColumn()))
-                    .arg(paging_.count())
-                    .arg(paging_.first() - 1),
-                {}, QStringLiteral("gallery"));
-            int k = 0;
-            while (q.next() && k < kGalleryPageSize) {
-                const QString title = q.value(0).toString();
-                thumbnails_[size_t(k++)]->place(decodeImage(q.value(2).toByteArray()), title,
-                                                thumbnailHint(q.value(1).toString(), title));
+            const std::vector<GalleryPhoto> photos =
+                reader_.read(orderColumn(), paging_.photos(), paging_.first(), paging_.last());
+            for (size_t k = 0; k < photos.size() && k < thumbnails_.size(); ++k) {
+                const GalleryPhoto& p = photos[k];
+                thumbnails_[k]->place(decodeImage(p.photo), p.title,
+                                      thumbnailHint(p.author, p.title));
             }
         } catch (const db::DbError& e) {
             dialogs_.error(e.text());

@@ -2,12 +2,14 @@
 // `TForm120`, the book photo gallery: the cover photos of `Konyv` fifteen at a time, five
 // across and three down, in the order of `tbl_Konyv`, counting only the books that have a
 // photo. Paging follows GalleryPaging. The server counts the photos and sends only the photos
-// of the page shown, so the gallery never reads the whole catalogue's pictures.
+// of the page shown, each page read on from the one next to it (GalleryPageReader), so the
+// gallery never reads the whole catalogue's pictures.
 //
 // Each thumbnail's tooltip names the author (when there is one) and the title; its context
 // menu centres or fills the picture; a double-click opens the detail view on that book in
 // `Query_Konyv` (opened on every book when closed, and closed again afterwards).
 
+#include "books/GalleryPageReader.h"
 #include "books/GalleryPaging.h"
 #include "ui/ModalWindow.h"
 
@@ -90,6 +92,7 @@ private:
     QAction* centre_;
     QAction* fill_;
     int hovered_ = 0;
+    GalleryPageReader reader_;
     bool queryWasOpen_ = false;
     QString savedOrder_;
 };

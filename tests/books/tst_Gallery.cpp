@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QSet>
 #include <QtTest>
 
 using namespace polcaro;
@@ -133,6 +134,80 @@ private Q_SLOTS:
         }
         QCOMPARE(w.photoCountText(), QString::number(photos));
         QCOMPARE(w.rowCountText(), QString::number(photos + photos / 3));
+    }
+
+    // Titles that tie in the order (the same title, or one the collation counts as equal) in
+    // groups across the page edges, and a book without a title (first in the order): every
+    // page shows the photos of its numbers, in one order the pages agree on.
+    void pagingOverTiedTitles() {
+        // Numbers 1 .. 31 in title order; a group shares one place in the order.
+        // clang-format off
+        const QStringList titles{
+            QString(),  // no title
+            "Alma", "ALMA", "alma",  // 2-4
+            "Bab 05", "Bab 06", "Bab 07", "Bab 08", "Bab 09", "Bab 10", "Bab 11", "Bab 12",
+            "Cékla", "cékla", "CÉKLA", "Cékla", "cékla",  // 13-17, over the edges 15|16 and 16|17
+            "Dinnye 18", "Dinnye 19", "Dinnye 20", "Dinnye 21", "Dinnye 22", "Dinnye 23",
+            "Dinnye 24", "Dinnye 25", "Dinnye 26", "Dinnye 27",
+            "Eper", "eper", "Eper", "EPER"};  // 28-31, over the edge 30|31
+        // clang-format on
+        QCOMPARE(titles.size(), 31);
+        // Inserted in reverse, so the order is the server's and not the insertion's; each
+        // photo has a colour of its own.
+        for (int n = titles.size(); n >= 1; --n) {
+            f.insert(QStringLiteral("Konyv"), {"CIM", "SZERZO", "FOTO"},
+                     {titles[n - 1].isNull() ? QVariant() : QVariant(titles[n - 1]),
+                      QStringLiteral("Író %1").arg(n), BrowseFixture::photo(QColor(n, 0, 0))});
+            if (n % 4 == 0)
+                f.insert(QStringLiteral("Konyv"), {"CIM"},
+                         {QString(titles[n - 1] + QStringLiteral(" x"))});
+        }
+        f.refreshTables();
+        TForm120& w = f.books->gallery();
+        // The photo numbers shown (its colour's red), in thumbnail order.
+        const auto shown = [&w] {
+            QList<int> out;
+            for (int k = 1; k <= kGalleryPageSize; ++k)
+                if (!w.thumbnail(k).picture().isNull())
+                    out << w.thumbnail(k).picture().pixelColor(0, 0).red();
+            return out;
+        };
+        // The title of the book shown, as the collation sees it.
+        const auto group = [&](int n) { return titles[n - 1].toLower(); };
+
+        w.show();
+        QList<int> order = shown();  // the photos at numbers 1 .. 15
+        QCOMPARE(w.shownText(), QStringLiteral("1 - 15"));
+        w.nextButton()->click();
+        QCOMPARE(w.shownText(), QStringLiteral("16 - 30"));
+        order += shown();
+        QCOMPARE(order.size(), 30);
+        // Every photo once, in title order (a tie in any order).
+        for (int at = 1; at <= 30; ++at)
+            QVERIFY2(group(order[at - 1]) == group(at), qPrintable(QString::number(at)));
+        QCOMPARE(QSet<int>(order.begin(), order.end()).size(), 30);
+        int missing = 0;
+        for (int n = 1; n <= 31; ++n)
+            if (!order.contains(n)) missing = n;
+        QCOMPARE(group(missing), group(31));
+        order << missing;
+
+        const struct {
+            void (TForm120::*op)();
+            int first;
+        } steps[] = {
+            {&TForm120::nextPage, 17}, {&TForm120::previousPage, 2}, {&TForm120::previousPage, 1},
+            {&TForm120::lastPage, 17}, {&TForm120::previousPage, 2}, {&TForm120::nextPage, 17},
+            {&TForm120::firstPage, 1}, {&TForm120::nextPage, 16},    {&TForm120::previousPage, 1}};
+        for (const auto& s : steps) {
+            (w.*s.op)();
+            QCOMPARE(w.shownText(),
+                     QStringLiteral("%1 - %2").arg(s.first).arg(s.first + kGalleryPageSize - 1));
+            QCOMPARE(shown(), order.mid(s.first - 1, kGalleryPageSize));
+        }
+        // The book without a title has no tooltip title, only its author.
+        w.firstPage();
+        QCOMPARE(w.thumbnail(1).toolTip(), QStringLiteral("Író 1:\r\n"));
     }
 
     void thumbnailsNameTheBook() {

@@ -124,6 +124,104 @@ private Q_SLOTS:
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Stat_tmp")), 0);
     }
 
+    // Runs straight on two workstations' connections: each stores exactly its figures under its
+    // key (more figures than one INSERT statement takes), shows them, and deletes only its own.
+    void runsStoreAndDeleteTheirOwnRows() {
+        Workstation other(*f.database, f.today);
+        Figures many;
+        for (int i = 1; i <= 250; ++i)
+            many.push_back({i, QStringLiteral("Sor %1").arg(i), QString::number(i * 7)});
+        const Figures few{{1, QStringLiteral("Első"), QStringLiteral("magyar  -  2")},
+                          {2, QStringLiteral("Ár'nyék"), QStringLiteral("\"idézet\"  -  0")},
+                          {2, QStringLiteral("Ugyanaz"), QString()}};
+        StatisticsRun mine(*f.ws->dm), theirs(*other.dm);
+        mine.setDraw([](quint32) { return 5u; });
+        theirs.setDraw([](quint32) { return 6u; });
+        mine.begin(many);
+        theirs.begin(few);
+        // "AZ SZOV = NUM" by AZ, then label.
+        const auto expected = [](Figures figures) {
+            std::sort(figures.begin(), figures.end(), [](const Figure& a, const Figure& b) {
+                return std::pair(a.az, a.label) < std::pair(b.az, b.label);
+            });
+            QStringList out;
+            for (const Figure& x : figures)
+                out << QString::number(x.az) + QLatin1Char(' ') + x.label + QStringLiteral(" = ") +
+                           x.num;
+            return out;
+        };
+        const auto stored = [&](const QString& key) {
+            Figures rows;
+            QSqlQuery q = f.database->admin().exec(
+                QStringLiteral("SELECT AZ, SZOV, NUM FROM Stat_tmp WHERE KEYF = ?"), {key});
+            while (q.next())
+                rows.push_back({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString()});
+            return expected(rows);
+        };
+        QCOMPARE(stored(QStringLiteral("5")), expected(many));
+        QCOMPARE(stored(QStringLiteral("6")), expected(few));
+        QCOMPARE(shownRows(f.ws->dm->tbl_Stat_tmp), expected(many));
+        QCOMPARE(f.ws->dm->tbl_Stat_tmp.currentRow(), 0);
+        QStringList theirsShown = shownRows(other.dm->tbl_Stat_tmp);
+        std::sort(theirsShown.begin(), theirsShown.end());
+        QCOMPARE(theirsShown, expected(few));
+
+        mine.end();
+        QVERIFY(!mine.isOpen());
+        QVERIFY(stored(QStringLiteral("5")).isEmpty());
+        QCOMPARE(stored(QStringLiteral("6")), expected(few));
+        // Unfiltered again: the dataset holds the rows of every run, here the other one's.
+        QVERIFY(!f.ws->dm->tbl_Stat_tmp.isFiltered());
+        QCOMPARE(f.ws->dm->tbl_Stat_tmp.recordCount(), 3);
+        // A second run on the same workstation draws anew and stores anew.
+        QList<quint32> draws{6, 7};
+        mine.setDraw([&](quint32) { return draws.takeFirst(); });
+        mine.begin(few);
+        QCOMPARE(mine.key(), QStringLiteral("7"));
+        QCOMPARE(stored(QStringLiteral("7")), expected(few));
+        mine.end();
+        theirs.end();
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Stat_tmp")), 0);
+    }
+
+    // A delete that fails keeps the run open on its key and its rows in the grid; the next
+    // end() deletes them, and so does the next run's begin.
+    void failedDeleteIsTriedAgain() {
+        const Figures figures{{1, QStringLiteral("Első"), QStringLiteral("1")},
+                              {2, QStringLiteral("Második"), QStringLiteral("2")}};
+        db::Connection& connection = f.ws->dm->UniConnection2;
+        bool failDelete = false;
+        connection.setBeforeStatement([&](const QString&) {
+            if (failDelete)
+                throw db::DbError(db::DbError::Kind::Sql, QStringLiteral("Statisztika"),
+                                  QStringLiteral("Lock wait timeout exceeded"));
+        });
+        for (const bool nextRunDeletes : {false, true}) {
+            StatisticsRun run(*f.ws->dm);
+            run.setDraw([](quint32) { return 31u; });
+            run.begin(figures);
+            failDelete = true;
+            QVERIFY_THROWS_EXCEPTION(db::DbError, run.end());
+            failDelete = false;
+            QVERIFY(run.isOpen());
+            QCOMPARE(run.key(), QStringLiteral("31"));
+            QCOMPARE(rowsWithKey(QStringLiteral("31")), 2);
+            QCOMPARE(f.ws->dm->tbl_Stat_tmp.recordCount(), 2);
+            if (nextRunDeletes) {
+                run.setDraw([](quint32) { return 32u; });
+                run.begin(figures);
+                QCOMPARE(rowsWithKey(QStringLiteral("31")), 0);
+                QCOMPARE(rowsWithKey(QStringLiteral("32")), 2);
+                QCOMPARE(f.ws->dm->tbl_Stat_tmp.recordCount(), 2);
+            }
+            run.end();
+            QVERIFY(!run.isOpen());
+            QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Stat_tmp")), 0);
+            QVERIFY(!f.ws->dm->tbl_Stat_tmp.isFiltered());
+        }
+        connection.setBeforeStatement({});
+    }
+
     void printout_data() {
         QTest::addColumn<int>("which");
         QTest::addColumn<QString>("subtitle");
