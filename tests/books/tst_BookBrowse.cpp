@@ -293,12 +293,12 @@ private Q_SLOTS:
         for (int i = 0; i < 450; ++i) {
             marks << QStringLiteral("(?, ?)");
             values << QStringLiteral("Könyv %1").arg(i, 3, 10, QLatin1Char('0'))
-                   << QStringLiteral("Szerző %1").arg(i % 2 == 0 ? QStringLiteral("páros")
-                                                                 : QStringLiteral("páratlan"));
+                   << QStringLiteral("Szerző %1")
+                          .arg(i % 2 == 0 ? QStringLiteral("páros") : QStringLiteral("páratlan"));
         }
-        f.database->admin().exec(
-            QStringLiteral("INSERT INTO Konyv (CIM, SZERZO) VALUES ") + marks.join(QLatin1Char(',')),
-            values);
+        f.database->admin().exec(QStringLiteral("INSERT INTO Konyv (CIM, SZERZO) VALUES ") +
+                                     marks.join(QLatin1Char(',')),
+                                 values);
         books::TForm50& w = f.books->browse();
         w.show();
         QCOMPARE(w.countText(), QStringLiteral("450"));
