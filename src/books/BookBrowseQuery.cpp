@@ -29,13 +29,13 @@ const ui::BrowseQuery& bookBrowseQuery() {
 }
 
 bool openAllBooks(db::QueryDataset& query, Dialogs& dialogs) {
-    return ui::reopenQuery(query, bookBrowseQuery().allRows(), {}, dialogs);
+    return ui::reopenQuery(query, bookBrowseQuery().everyRow(), {}, dialogs);
 }
 
 bool searchBooks(db::QueryDataset& query, Dialogs& dialogs, const QString& text) {
     WaitCursor wait(dialogs);
     const ui::BrowseQuery& q = bookBrowseQuery();
-    return ui::reopenQuery(query, q.search(), q.searchParams(text), dialogs);
+    return ui::reopenQuery(query, q.matching(), q.searchParams(text), dialogs);
 }
 
 QByteArray readCurrentBookPhoto(const db::Dataset& query) {

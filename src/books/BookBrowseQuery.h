@@ -1,8 +1,10 @@
 #pragma once
 // What the book browse windows read through `Query_Konyv`: every column of `Konyv` but the
 // photo, ordered by `CIM`, either all rows or the rows in which one of 26 text columns
-// contains the searched text. The photo of the current row is read on its own when a window
-// shows it, so a search over a large catalogue never carries every cover picture.
+// contains the searched text. Both are read keys first: the titles of the matching books give
+// the count and the first screen, the rows are fetched as the windows and reports need them.
+// The photo of the current row is read on its own when a window shows it, so a search over a
+// large catalogue never carries every cover picture.
 
 #include "ui/BrowseSearch.h"
 

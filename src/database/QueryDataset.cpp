@@ -11,9 +11,12 @@ void QueryDataset::clearSql() {
     lines_.clear();
     params_.clear();
     fields_.clear();
+    keyed_.reset();
 }
 
 void QueryDataset::addSql(const QString& line) {
+    // A line added by hand makes the text the statement.
+    keyed_.reset();
     lines_ << line;
 }
 
@@ -23,12 +26,16 @@ void QueryDataset::setSql(const QString& sql) {
 }
 
 void QueryDataset::prepareFields() {
-    // The columns are learned from the result when the rows are read.
     fields_.clear();
+    keyField_ = -1;
+    // Without a keyed statement the columns are learned from the result when the rows are
+    // read; a keyed one learns them before, as its first read returns keys only.
+    if (keyed_) prepareKeyedFields();
 }
 
 QString QueryDataset::rowSelect(QVariantList& params) const {
     params = params_;
+    if (readsKeysOnly()) return keySelect();
     const QString base = sql();
     if (!isFiltered() && orderColumn_.isEmpty()) return base;
     QString out = QStringLiteral("SELECT * FROM (\n%1\n) AS q").arg(base);
@@ -45,8 +52,12 @@ QString QueryDataset::rowSelect(QVariantList& params) const {
             return QStringLiteral("q.") + quoteIdentifier(c);
         });
     }
-    if (!orderColumn_.isEmpty())
-        out += QStringLiteral(" ORDER BY ") + quoteIdentifier(orderColumn_);
+    // The server drops the order of a statement used as a derived table: a keyed statement's
+    // own order is given again outside it.
+    const QString order = !orderColumn_.isEmpty() ? orderColumn_
+                          : keyed_                ? keyed_->order
+                                                  : QString();
+    if (!order.isEmpty()) out += QStringLiteral(" ORDER BY ") + quoteIdentifier(order);
     return out;
 }
 

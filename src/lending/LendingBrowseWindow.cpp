@@ -108,8 +108,7 @@ void TForm49::showEvent(QShowEvent* event) {
 
 void TForm49::listAll() {
     // Ordered as the take-away time's text reads (yyyy.mm.dd hh:nn:ss).
-    ui::reopenQuery(query_, QStringLiteral("Select * FROM Kolcsonzes ORDER By ELVITEL_DATIDOP"), {},
-                    dialogs_);
+    ui::reopenQuery(query_, lendingBrowseQuery().everyRow(), {}, dialogs_);
     bindGrid();
     showCount();
 }
@@ -121,7 +120,7 @@ void TForm49::search() {
 void TForm49::searchFor(const QString& text) {
     WaitCursor wait(dialogs_);
     const ui::BrowseQuery& q = lendingBrowseQuery();
-    ui::reopenQuery(query_, q.search(), q.searchParams(text), dialogs_);
+    ui::reopenQuery(query_, q.matching(), q.searchParams(text), dialogs_);
     bindGrid();
     showCount();
 }

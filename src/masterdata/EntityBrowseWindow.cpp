@@ -100,7 +100,7 @@ void EntityBrowseWindow::hideEvent(QHideEvent* event) {
 }
 
 void EntityBrowseWindow::listAll() {
-    load(description_.openingStatement, {});
+    load(description_.search.everyRow(), {});
 }
 
 void EntityBrowseWindow::search() {
@@ -109,12 +109,12 @@ void EntityBrowseWindow::search() {
 
 void EntityBrowseWindow::searchFor(const QString& text) {
     WaitCursor wait(dialogs_);
-    load(description_.search.search(), description_.search.searchParams(text));
+    load(description_.search.matching(), description_.search.searchParams(text));
 }
 
-void EntityBrowseWindow::load(const QString& sql, const QVariantList& params) {
+void EntityBrowseWindow::load(const db::KeyedSelect& select, const QVariantList& params) {
     if (photo_) photo_->clear();
-    const bool opened = ui::reopenQuery(query_, sql, params, dialogs_);
+    const bool opened = ui::reopenQuery(query_, select, params, dialogs_);
     if (opened && !gridBound_) {
         // Bound once the query knows its columns; later statements keep the same columns.
         grid_->setDataset(query_, description_.gridColumns);

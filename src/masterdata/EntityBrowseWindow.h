@@ -39,9 +39,7 @@ struct EntityBrowse {
     QString objectName;
     QString caption;
     db::QueryDataset db::TDataModule1::*query = nullptr;
-    // The statement run at every showing, as written.
-    QString openingStatement;
-    // What the search reads and where it looks.
+    // What every showing and the search read, and where the search looks.
     ui::BrowseQuery search;
     std::vector<ui::GridColumn> gridColumns;
     QString printHint;
@@ -91,7 +89,7 @@ protected:
     virtual void fillRecordReport();
 
 private:
-    void load(const QString& sql, const QVariantList& params);
+    void load(const db::KeyedSelect& select, const QVariantList& params);
     void showCount();
     void showMemo();
 

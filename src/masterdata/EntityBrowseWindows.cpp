@@ -19,14 +19,13 @@ QStringList columns(std::initializer_list<const char*> names) {
 }
 
 EntityBrowse member(const char* objectName, const QString& caption,
-                    db::QueryDataset db::TDataModule1::*query, const QString& opening,
-                    const QString& table, const QStringList& searched, const NamedEntity& entity,
+                    db::QueryDataset db::TDataModule1::*query, const QString& table,
+                    const QStringList& searched, const NamedEntity& entity,
                     const QString& subject) {
     EntityBrowse b;
     b.objectName = QString::fromLatin1(objectName);
     b.caption = caption;
     b.query = query;
-    b.openingStatement = opening;
     b.search = {QStringLiteral("*"), table, searched, QStringLiteral("NEV")};
     // The grid of the matching maintenance list.
     b.gridColumns = entity.gridColumns;
@@ -42,7 +41,7 @@ const EntityBrowse& authorBrowse() {
     static const EntityBrowse b = [] {
         EntityBrowse e = member(
             "TForm34", QStringLiteral("Szerző adatok:"), &db::TDataModule1::Query,
-            QStringLiteral("Select * from Szerzo order by NEV"), QStringLiteral("Szerzo"),
+            QStringLiteral("Szerzo"),
             columns({"NEV", "LEIRAS", "SZUL_HELY", "ELH_HELY", "NEMZETISEG", "SZUL_EV", "ELH_EV"}),
             authorEntity(), QStringLiteral("Szerző"));
         e.authorExtras = true;
@@ -54,25 +53,23 @@ const EntityBrowse& authorBrowse() {
 const EntityBrowse& publisherBrowse() {
     static const EntityBrowse b =
         member("TForm37", QStringLiteral("Kiadó adatok:"), &db::TDataModule1::Query_Kiado,
-               QStringLiteral("Select * from Kiado order by NEV"), QStringLiteral("Kiado"),
-               columns({"NEV", "CIM", "TEL", "FAX", "EMAIL", "WEB"}), publisherEntity(),
-               QStringLiteral("Kiadó"));
+               QStringLiteral("Kiado"), columns({"NEV", "CIM", "TEL", "FAX", "EMAIL", "WEB"}),
+               publisherEntity(), QStringLiteral("Kiadó"));
     return b;
 }
 
 const EntityBrowse& printingHouseBrowse() {
     static const EntityBrowse b =
         member("TForm40", QStringLiteral("Nyomda adatok:"), &db::TDataModule1::Query_Nyomda,
-               QStringLiteral("Select * from Nyomda order by NEV"), QStringLiteral("Nyomda"),
-               columns({"NEV", "CIM", "TEL", "FAX", "EMAIL", "WEB"}), printingHouseEntity(),
-               QStringLiteral("Nyomda"));
+               QStringLiteral("Nyomda"), columns({"NEV", "CIM", "TEL", "FAX", "EMAIL", "WEB"}),
+               printingHouseEntity(), QStringLiteral("Nyomda"));
     return b;
 }
 
 const EntityBrowse& supplierBrowse() {
     static const EntityBrowse b =
         member("TForm43", QStringLiteral("Szállító adatok:"), &db::TDataModule1::Query_Szall,
-               QStringLiteral("Select * FROM Szallito ORDER By NEV"), QStringLiteral("Szallito"),
+               QStringLiteral("Szallito"),
                columns({"NEV", "CIM", "TEL", "FAX", "EMAIL", "WEB", "ADOSZ", "BANKSZLA"}),
                supplierEntity(), QStringLiteral("Szállító"));
     return b;
@@ -81,7 +78,7 @@ const EntityBrowse& supplierBrowse() {
 const EntityBrowse& personBrowse() {
     static const EntityBrowse b =
         member("TForm46", QStringLiteral("Személy adatok:"), &db::TDataModule1::Query_Kosz,
-               QStringLiteral("Select * FROM KOSZ ORDER By NEV"), QStringLiteral("KOSZ"),
+               QStringLiteral("KOSZ"),
                columns({"NEV", "CIM", "TELEFON", "EMAIL", "SZIG", "LAKCIMK", "ADOSZ", "BANKSZLASZ",
                         "TAGS_SZAM", "TAGS_ERV", "EGYEB"}),
                personEntity(), QStringLiteral("Személy"));

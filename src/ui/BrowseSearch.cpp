@@ -5,15 +5,14 @@
 
 namespace polcaro::ui {
 
-QString BrowseQuery::allRows() const {
-    return QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(select, table, order);
+db::KeyedSelect BrowseQuery::everyRow() const {
+    return {select, table, {}, order};
 }
 
-QString BrowseQuery::search() const {
+db::KeyedSelect BrowseQuery::matching() const {
     QStringList terms;
     for (const QString& column : searched) terms << column + QStringLiteral(" LIKE ?");
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-        .arg(select, table, terms.join(QStringLiteral(" OR ")), order);
+    return {select, table, terms.join(QStringLiteral(" OR ")), order};
 }
 
 QVariantList BrowseQuery::searchParams(const QString& text) const {
@@ -32,11 +31,9 @@ QString askSearchText(Dialogs& dialogs) {
         .value_or(QString());
 }
 
-bool reopenQuery(db::QueryDataset& query, const QString& sql, const QVariantList& params,
-                 Dialogs& dialogs) {
-    query.close();
-    query.setSql(sql);
-    query.setParams(params);
+namespace {
+
+bool openShowingError(db::QueryDataset& query, Dialogs& dialogs) {
     try {
         query.open();
     } catch (const db::DbError& e) {
@@ -44,6 +41,22 @@ bool reopenQuery(db::QueryDataset& query, const QString& sql, const QVariantList
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool reopenQuery(db::QueryDataset& query, const QString& sql, const QVariantList& params,
+                 Dialogs& dialogs) {
+    query.close();
+    query.setSql(sql);
+    query.setParams(params);
+    return openShowingError(query, dialogs);
+}
+
+bool reopenQuery(db::QueryDataset& query, const db::KeyedSelect& select, const QVariantList& params,
+                 Dialogs& dialogs) {
+    query.setKeyedSelect(select, params);
+    return openShowingError(query, dialogs);
 }
 
 }  // namespace polcaro::ui

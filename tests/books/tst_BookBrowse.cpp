@@ -285,6 +285,49 @@ private Q_SLOTS:
         QCOMPARE(w.countText(), QStringLiteral("3"));
     }
 
+    // More books than one read of whole rows: the count, the last book, a search and the list
+    // of the books found, all as with a few books.
+    void moreBooksThanOneRead() {
+        QStringList marks;
+        QVariantList values;
+        for (int i = 0; i < 450; ++i) {
+            marks << QStringLiteral("(?, ?)");
+            values << QStringLiteral("Könyv %1").arg(i, 3, 10, QLatin1Char('0'))
+                   << QStringLiteral("Szerző %1")
+                          .arg(i % 2 == 0 ? QStringLiteral("páros") : QStringLiteral("páratlan"));
+        }
+        f.database->admin().exec(QStringLiteral("INSERT INTO Konyv (CIM, SZERZO) VALUES ") +
+                                     marks.join(QLatin1Char(',')),
+                                 values);
+        books::TForm50& w = f.books->browse();
+        w.show();
+        QCOMPARE(w.countText(), QStringLiteral("450"));
+        w.navigator().click(ui::RecordNavigator::Last);
+        books::TForm51& detail = f.books->detail();
+        detail.show();
+        QCOMPARE(detail.fieldText("CIM"), QStringLiteral("Könyv 449"));
+        QCOMPARE(detail.fieldText("SZERZO"), QStringLiteral("Szerző páratlan"));
+        detail.hide();
+
+        f.dialogs->answerPrompt(QStringLiteral("PÁROS"));
+        w.search();
+        QCOMPARE(w.countText(), QStringLiteral("225"));
+        QCOMPARE(f.dm->Query_Konyv.currentRow(), 0);
+        QCOMPARE(f.dm->Query_Konyv.value(QStringLiteral("CIM")).toString(),
+                 QStringLiteral("Könyv 000"));
+        f.previewer->clear();
+        f.books->list().preview(*f.previewer);
+        static const QRegularExpression title(QStringLiteral("^Könyv \\d{3}$"));
+        QStringList printed;
+        for (const printing::Page& page : f.previewer->lastPages().pages)
+            for (const printing::PageText& t : page.texts)
+                if (title.match(t.text).hasMatch()) printed << t.text;
+        QStringList expected;
+        for (int i = 0; i < 450; i += 2)
+            expected << QStringLiteral("Könyv %1").arg(i, 3, 10, QLatin1Char('0'));
+        QCOMPARE(printed, expected);
+    }
+
     void galleryButtonOnEmptyTable() {
         books::TForm50& w = f.books->browse();
         w.show();
