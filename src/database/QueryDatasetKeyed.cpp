@@ -11,15 +11,6 @@
 
 namespace polcaro::db {
 
-namespace {
-
-// An order value as a hash key; null has its own marker.
-QString keyText(const QVariant& key) {
-    return key.isNull() ? QStringLiteral("\u0000null") : key.toString();
-}
-
-}  // namespace
-
 QString KeyedSelect::sql() const {
     QString out = QStringLiteral("SELECT %1 FROM %2").arg(columns, table);
     if (!where.isEmpty()) out += QStringLiteral(" WHERE ") + where;
@@ -61,12 +52,12 @@ void QueryDataset::fetchValues(const std::vector<int>& rows, bool all) const {
     if (keyIndexDirty_) {
         keySlots_.clear();
         for (size_t i = 0; i < rows_.size(); ++i)
-            keySlots_[keyText(rows_[i].key)].push_back(int(i));
+            keySlots_[rows_[i].key.lookupBytes()].push_back(int(i));
         keyIndexDirty_ = false;
     }
     // Every place of a wanted order value is settled together: the server's rows of that value
     // are ties, and fill its places in any order.
-    QStringList wanted;
+    QList<QByteArray> wanted;
     if (all) {
         for (auto it = keySlots_.cbegin(); it != keySlots_.cend(); ++it)
             for (int i : it.value())
@@ -75,9 +66,9 @@ void QueryDataset::fetchValues(const std::vector<int>& rows, bool all) const {
                     break;
                 }
     } else {
-        QSet<QString> seen;
+        QSet<QByteArray> seen;
         for (int i : rows) {
-            const QString k = keyText(rows_[size_t(i)].key);
+            const QByteArray& k = rows_[size_t(i)].key.lookupBytes();
             if (!seen.contains(k)) {
                 seen.insert(k);
                 wanted << k;
@@ -95,8 +86,8 @@ void QueryDataset::fetchValues(const std::vector<int>& rows, bool all) const {
         // equals a wanted one in it; those are left out below.
         QStringList marks;
         bool withNull = false;
-        for (const QString& k : wanted) {
-            const QVariant key = rows_[size_t(keySlots_.value(k).front())].key;
+        for (const QByteArray& k : wanted) {
+            const QVariant key = rows_[size_t(keySlots_.value(k).front())].key.toVariant();
             if (key.isNull()) {
                 withNull = true;
                 continue;
@@ -114,15 +105,15 @@ void QueryDataset::fetchValues(const std::vector<int>& rows, bool all) const {
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 
-    QHash<QString, QList<QVector<QVariant>>> fetched;
+    QHash<QByteArray, QList<QVector<QVariant>>> fetched;
     QSqlQuery q = connection_.exec(sql, params, QStringLiteral("fetch"));
     const int n = int(fields_.size());
     while (q.next()) {
         QVector<QVariant> values(n);
         for (int i = 0; i < n; ++i) values[i] = fromServer(i, q.value(i));
-        fetched[keyText(values[keyField_])].append(std::move(values));
+        fetched[RowKey::lookupBytesOf(values[keyField_])].append(std::move(values));
     }
-    for (const QString& k : wanted) {
+    for (const QByteArray& k : wanted) {
         QList<QVector<QVariant>> found = fetched.take(k);
         const QVector<int> slots = keySlots_.value(k);
         // Places already filled keep their rows.
@@ -142,7 +133,7 @@ void QueryDataset::fetchValues(const std::vector<int>& rows, bool all) const {
                 // with its order value alone.
                 r.gone = true;
                 r.values = QVector<QVariant>(n);
-                r.values[keyField_] = r.key;
+                r.values[keyField_] = r.key.toVariant();
             }
         }
     }
