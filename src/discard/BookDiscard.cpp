@@ -20,11 +20,12 @@ class RowLock {
 public:
     RowLock(const db::Connection& connection, const QString& table, const QVariant& key)
         : connection_(connection),
-          name_(connection.rowLockName(table, key.isNull() ? QStringLiteral("(null)")
-                                                           : key.toString())) {
+          name_(connection.rowLockName(table,
+                                       key.isNull() ? QStringLiteral("(null)") : key.toString())) {
         if (!connection_.tryLock(name_))
-            throw db::DbError(db::DbError::Kind::Locked, QStringLiteral("edit"),
-                              QStringLiteral("Az adatrekordot egy másik munkaállomás szerkeszti !"));
+            throw db::DbError(
+                db::DbError::Kind::Locked, QStringLiteral("edit"),
+                QStringLiteral("Az adatrekordot egy másik munkaállomás szerkeszti !"));
     }
     ~RowLock() { connection_.releaseLock(name_); }
     RowLock(const RowLock&) = delete;
@@ -105,13 +106,14 @@ std::optional<BookRow> BookDiscard::attempt(const QVariant& title, const OpenLen
     stage = {&dm_.tbl_Konyv, db::FailedOperation::Post};
     db::Transaction transaction(connection);
     QVariantList bookParams;
-    const QString book =
-        exactly(QStringLiteral("CIM"), title, bookParams) + QStringLiteral(" AND (SVE IS NULL OR SVE = 0)");
+    const QString book = exactly(QStringLiteral("CIM"), title, bookParams) +
+                         QStringLiteral(" AND (SVE IS NULL OR SVE = 0)");
     QStringList columns;
     for (const db::Column& c : bookColumns()) columns << db::quoteIdentifier(c.name);
-    QSqlQuery read = connection.exec(QStringLiteral("SELECT %1 FROM Konyv WHERE %2 LIMIT 1 FOR UPDATE")
-                                         .arg(columns.join(QLatin1Char(',')), book),
-                                     bookParams, operation);
+    QSqlQuery read =
+        connection.exec(QStringLiteral("SELECT %1 FROM Konyv WHERE %2 LIMIT 1 FOR UPDATE")
+                            .arg(columns.join(QLatin1Char(',')), book),
+                        bookParams, operation);
     if (!read.next()) return std::nullopt;  // discarded or removed meanwhile
     BookRow row;
     for (size_t i = 0; i < bookColumns().size(); ++i)

@@ -69,12 +69,13 @@ bool lendingConditionHolds(const QString& relation, qint64 days, qint64 n) {
 
 DiscardReason discardReason(const DiscardConditions& c, double value,
                             const std::optional<QString>& takenAway, const QDate& today) {
-    if (c.byValue && valueConditionHolds(c.valueRelation, value, c.valueNumber.trimmed().toLongLong()))
+    if (c.byValue &&
+        valueConditionHolds(c.valueRelation, value, c.valueNumber.trimmed().toLongLong()))
         return {valueReason(c.valueRelation, c.valueNumber), false};
     if (c.byLending && takenAway) {
         const auto days = daysOut(*takenAway, today);
-        if (days && lendingConditionHolds(c.lendingRelation, *days,
-                                          c.lendingNumber.trimmed().toLongLong()))
+        if (days &&
+            lendingConditionHolds(c.lendingRelation, *days, c.lendingNumber.trimmed().toLongLong()))
             return {lendingReason(c.lendingRelation, c.lendingNumber), true};
     }
     return {};

@@ -106,10 +106,10 @@ void DiscardRun::walkBooks(Walk& walk, DiscardObserver& observer) {
         const QString title = book.title.toString();
         const OpenLending* lending = book.discarded ? nullptr : lendings.of(title);
         const auto reasonFor = [&](double value) {
-            return discardReason(walk.conditions, value,
-                                 lending ? std::optional<QString>(lending->takenAway.toString())
-                                         : std::nullopt,
-                                 walk.today);
+            return discardReason(
+                walk.conditions, value,
+                lending ? std::optional<QString>(lending->takenAway.toString()) : std::nullopt,
+                walk.today);
         };
         // A discarded book is never discarded again.
         if (!book.discarded && !reasonFor(book.value).isEmpty()) {

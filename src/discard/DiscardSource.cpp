@@ -8,15 +8,16 @@ namespace polcaro::discard {
 namespace {
 
 QString orderBy(const QString& column) {
-    return column.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + db::quoteIdentifier(column);
+    return column.isEmpty() ? QString()
+                            : QStringLiteral(" ORDER BY ") + db::quoteIdentifier(column);
 }
 
 }  // namespace
 
 std::vector<BookEntry> readBooks(const db::Connection& connection, const QString& orderColumn) {
-    QSqlQuery q = connection.exec(
-        QStringLiteral("SELECT CIM, ERTEK, SVE FROM Konyv") + orderBy(orderColumn), {},
-        QStringLiteral("discard"));
+    QSqlQuery q =
+        connection.exec(QStringLiteral("SELECT CIM, ERTEK, SVE FROM Konyv") + orderBy(orderColumn),
+                        {}, QStringLiteral("discard"));
     std::vector<BookEntry> books;
     if (const int size = q.size(); size > 0) books.reserve(size_t(size));
     while (q.next()) {
@@ -32,12 +33,12 @@ std::vector<BookEntry> readBooks(const db::Connection& connection, const QString
 void OpenLendings::read(const db::Connection& connection, const QString& orderColumn) {
     byTitle_.clear();
     // Empty as the lending filters read it: null or blank.
-    QSqlQuery q = connection.exec(
-        QStringLiteral("SELECT KONYV_CIM, ELVITEL_DATIDOP FROM Kolcsonzes "
-                       "WHERE (VISSZAH_DATIDOP IS NULL OR VISSZAH_DATIDOP = '') "
-                       "AND (STORNVA IS NULL OR STORNVA = 0)") +
-            orderBy(orderColumn),
-        {}, QStringLiteral("discard"));
+    QSqlQuery q =
+        connection.exec(QStringLiteral("SELECT KONYV_CIM, ELVITEL_DATIDOP FROM Kolcsonzes "
+                                       "WHERE (VISSZAH_DATIDOP IS NULL OR VISSZAH_DATIDOP = '') "
+                                       "AND (STORNVA IS NULL OR STORNVA = 0)") +
+                            orderBy(orderColumn),
+                        {}, QStringLiteral("discard"));
     while (q.next()) {
         OpenLending l{q.value(0), q.value(1)};
         byTitle_[l.title.toString()].append(std::move(l));

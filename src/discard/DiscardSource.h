@@ -20,8 +20,8 @@ class Connection;
 namespace polcaro::discard {
 
 struct BookEntry {
-    QVariant title;  // `CIM` as stored (null stays null)
-    double value = 0;  // `ERTEK`, null read as 0
+    QVariant title;          // `CIM` as stored (null stays null)
+    double value = 0;        // `ERTEK`, null read as 0
     bool discarded = false;  // `SVE`
 };
 

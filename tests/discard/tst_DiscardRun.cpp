@@ -310,17 +310,15 @@ private Q_SLOTS:
         const auto totals = run(c, path);
         QVERIFY(totals);
 
-        QCOMPARE(f.rows("Konyv", "CIM, SVE, SDAT, SOK, KVE", "CIM"),
-                 (QStringList{
-                     "Csak érték|1|2024.03.15|Érték <= 10|0",
-                     "Csak kölcsönzés|1|2024.03.15|Nyitott kölcsönzési idelye >= 365|0",
-                     "Már selejtezett|1|<null>|korábban|0",
-                     "Marad|0|<null>|<null>|0",
-                     "Mindkettő|1|2024.03.15|Érték <= 10|0",
-                     "Régi vissza, új kint|0|<null>|<null>|1",
-                     "Sztornózott|0|<null>|<null>|0",
-                     "Sztornózott, olcsó|1|2024.03.15|Érték <= 10|0",
-                     "Új vissza, régi kint|1|2024.03.15|Nyitott kölcsönzési idelye >= 365|0"}));
+        QCOMPARE(
+            f.rows("Konyv", "CIM, SVE, SDAT, SOK, KVE", "CIM"),
+            (QStringList{"Csak érték|1|2024.03.15|Érték <= 10|0",
+                         "Csak kölcsönzés|1|2024.03.15|Nyitott kölcsönzési idelye >= 365|0",
+                         "Már selejtezett|1|<null>|korábban|0", "Marad|0|<null>|<null>|0",
+                         "Mindkettő|1|2024.03.15|Érték <= 10|0",
+                         "Régi vissza, új kint|0|<null>|<null>|1", "Sztornózott|0|<null>|<null>|0",
+                         "Sztornózott, olcsó|1|2024.03.15|Érték <= 10|0",
+                         "Új vissza, régi kint|1|2024.03.15|Nyitott kölcsönzési idelye >= 365|0"}));
         QCOMPARE(f.rows("Kolcsonzes",
                         "KONYV_CIM, ELVITEL_DATIDOP, VISSZAH_DATIDOP, SELEJTEZVE, "
                         "SELEJTEZVE_DAT, STORNVA",
@@ -359,8 +357,8 @@ private Q_SLOTS:
         // Another workstation has the book in edit state (its named row lock).
         f.book(QStringLiteral("Szerkesztik"), 1.0);
         auto other = f.database->connect();
-        QVERIFY(other->tryLock(
-            f.dm->UniConnection2.rowLockName(QStringLiteral("Konyv"), QStringLiteral("Szerkesztik"))));
+        QVERIFY(other->tryLock(f.dm->UniConnection2.rowLockName(QStringLiteral("Konyv"),
+                                                                QStringLiteral("Szerkesztik"))));
         f.dialogs->answerNo();
         QVERIFY(run(byValue(QStringLiteral("<"), QStringLiteral("5"))));
         QCOMPARE(f.dialogs->questions(),
