@@ -324,12 +324,13 @@ Result lend(bool isBare) {
         record.membershipNumber = QStringLiteral("T-000001");
         record.title = title;
         record.takeAwayTime = now;
-        // What "Tárol" of the lending window does: the operation, then both lists re-read.
+        // What "Tárol" of the lending window does: the operation, then the lent title's rows
+        // of both lists re-read.
         r = timed([&] {
             if (lending::Lending(p.dm->UniConnection2).run(record) != lending::LendOutcome::Lent)
                 throw std::runtime_error("the lending was not stored");
-            p.dm->tbl_Kolcsonzes.refresh();
-            p.dm->tbl_Konyv.refresh();
+            p.dm->tbl_Kolcsonzes.refreshKey(title);
+            p.dm->tbl_Konyv.refreshKey(title);
         });
     }
     restoreLending(db, title);
@@ -366,11 +367,11 @@ Result giveBack(bool isBare) {
         lending::ReturnRecord record;
         record.returnTime = now;
         record.condition = QStringLiteral("jó");
-        // What "Tárol" of the return window does: the operation, then the books re-read.
+        // What "Tárol" of the return window does: the operation, then the book's rows re-read.
         r = timed([&] {
             if (!lending::Return(lendings).run(record))
                 throw std::runtime_error("the return was not stored");
-            p.dm->tbl_Konyv.refresh();
+            p.dm->tbl_Konyv.refreshKey(title);
         });
     }
     bareExec(db,

@@ -327,10 +327,11 @@ bool TForm29::store() {
                                    [&] { return Return(lendings).run(record); });
     if (!done) return false;
 
-    // The returned lending has left the grid; the book is back among those to lend.
+    // The returned lending has left the grid; the book is back among those to lend. Only the
+    // book's rows changed, so only they are read again.
     updateCounters();
     clearInput();
-    dm_.tbl_Konyv.refresh();
+    dm_.tbl_Konyv.refreshKey(title);
     dm_.tbl_Konyv.first();
     return true;
 }
