@@ -364,6 +364,8 @@ Result giveBack(bool isBare) {
         Program p;
         db::TableDataset& lendings = p.dm->tbl_Kolcsonzes;
         if (!lendings.findKey(title)) throw std::runtime_error("no open lending found");
+        // "Választ" has put the chosen lending in edit state before "Tárol".
+        if (!lendings.edit()) throw std::runtime_error("the lending could not be chosen");
         lending::ReturnRecord record;
         record.returnTime = now;
         record.condition = QStringLiteral("jó");

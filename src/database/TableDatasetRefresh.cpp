@@ -4,7 +4,6 @@
 
 #include "database/DatasetSupport.h"
 
-#include <QSet>
 #include <algorithm>
 
 namespace polcaro::db {
@@ -13,10 +12,32 @@ using detail::bindable;
 
 namespace {
 
-// A key as a set member; null keys have their own marker.
-QString keyMember(const QVariant& key) {
-    return key.isNull() ? QStringLiteral("\u0000null") : key.toString();
-}
+// A few keys, matched against every row of a large dataset: a text key is compared in place,
+// without copying or hashing it.
+class KeySet {
+public:
+    void add(const QVariant& key) {
+        if (contains(key)) return;
+        if (key.isNull())
+            null_ = true;
+        else
+            texts_ << key.toString();
+    }
+    bool contains(const QVariant& key) const {
+        if (key.isNull()) return null_;
+        if (key.typeId() == QMetaType::QString) return containsText(*static_cast<const QString*>(key.constData()));
+        return containsText(key.toString());
+    }
+
+private:
+    bool containsText(const QString& text) const {
+        for (const QString& t : texts_)
+            if (t.size() == text.size() && t == text) return true;
+        return false;
+    }
+    QStringList texts_;
+    bool null_ = false;
+};
 
 }  // namespace
 
@@ -29,7 +50,7 @@ void TableDataset::refreshKeys(const QVariantList& values) {
     }
 
     // The keys asked for, as the rows hold them (the server drops trailing blanks of CHAR).
-    QSet<QString> keys;
+    KeySet keys;
     QVariantList params;
     QStringList marks;
     bool withNull = false;
@@ -37,7 +58,7 @@ void TableDataset::refreshKeys(const QVariantList& values) {
     for (const QVariant& v : values) {
         if (v.isNull()) {
             withNull = true;
-            keys.insert(keyMember(v));
+            keys.add(v);
             continue;
         }
         QVariant key = v;
@@ -46,7 +67,7 @@ void TableDataset::refreshKeys(const QVariantList& values) {
             while (s.endsWith(QLatin1Char(' '))) s.chop(1);
             key = s;
         }
-        keys.insert(keyMember(key));
+        keys.add(key);
         marks << QStringLiteral("?");
         params << bindable(key);
     }
@@ -84,7 +105,7 @@ void TableDataset::refreshKeys(const QVariantList& values) {
             r.sortKey = encodeSortKey(q.value(n), textOrder);
             // A key the server finds equal but written otherwise is re-read as well: its rows
             // are replaced too, so no row is held twice.
-            keys.insert(keyMember(r.key));
+            keys.add(r.key);
             fresh.push_back(std::move(r));
         }
     }
@@ -96,45 +117,91 @@ void TableDataset::refreshKeys(const QVariantList& values) {
     bool currentReread = false;
     keyIndexDirty_ = true;
 
-    // The old rows of those keys leave, a run of neighbours at a time, from the end.
-    for (int end = int(rows_.size()) - 1; end >= 0;) {
-        if (!keys.contains(keyMember(rows_[size_t(end)].key))) {
-            --end;
-            continue;
-        }
-        int begin = end;
-        while (begin > 0 && keys.contains(keyMember(rows_[size_t(begin - 1)].key))) --begin;
-        if (current_ > end) {
-            current_ -= end - begin + 1;
-        } else if (current_ >= begin) {
+    // Growing leaves room for more, so that the next rows added need not move every row.
+    if (rows_.capacity() < rows_.size() + fresh.size())
+        rows_.reserve(rows_.size() + rows_.size() / 16 + fresh.size() + 16);
+
+    // The old rows of those keys, and where each row read goes once they have left: after the
+    // rows of an equal order value, as placeCurrentRow puts a stored row.
+    std::vector<int> old;
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (keys.contains(rows_[i].key)) old.push_back(int(i));
+    std::vector<int> places;
+    for (const Row& r : fresh) {
+        const int at = int(std::upper_bound(rows_.begin(), rows_.end(), r.sortKey,
+                                            [](const QByteArray& k, const Row& row) {
+                                                return k < row.sortKey;
+                                            }) -
+                           rows_.begin());
+        places.push_back(at - int(std::lower_bound(old.begin(), old.end(), at) - old.begin()));
+    }
+    const bool oneRun = old.empty() || old.back() - old.front() + 1 == int(old.size());
+    const int runStart = old.empty() ? (places.empty() ? 0 : places.front()) : old.front();
+    const bool inPlace =
+        oneRun && std::all_of(places.begin(), places.end(), [&](int p) { return p == runStart; });
+
+    if (inPlace) {
+        // The common case (the rows of one title in the title order): the rows read take the
+        // old rows' places, so at most the difference in number moves the rows after them.
+        const int before = int(old.size());
+        const int after = int(fresh.size());
+        if (current_ >= runStart + before) {
+            current_ += after - before;
+        } else if (current_ >= runStart && before > 0) {
             currentReread = true;
             current_ = -1;
         }
-        beginRemoveRows({}, begin, end);
-        rows_.erase(rows_.begin() + begin, rows_.begin() + end + 1);
-        endRemoveRows();
-        end = begin - 1;
-    }
-
-    // The rows read join in their places, after the rows of an equal order value, as
-    // placeCurrentRow puts a stored row.
-    for (Row& r : fresh) {
-        const auto at =
-            std::upper_bound(rows_.begin(), rows_.end(), r.sortKey,
-                             [](const QByteArray& k, const Row& row) { return k < row.sortKey; });
-        const int to = int(at - rows_.begin());
-        beginInsertRows({}, to, to);
-        rows_.insert(at, std::move(r));
-        if (current_ >= to) ++current_;
-        endInsertRows();
+        const int common = qMin(before, after);
+        for (int i = 0; i < common; ++i) rows_[size_t(runStart + i)] = std::move(fresh[size_t(i)]);
+        if (common > 0)
+            Q_EMIT dataChanged(index(runStart, 0),
+                               index(runStart + common - 1, int(fields_.size()) - 1));
+        if (before > after) {
+            beginRemoveRows({}, runStart + after, runStart + before - 1);
+            rows_.erase(rows_.begin() + runStart + after, rows_.begin() + runStart + before);
+            endRemoveRows();
+        } else if (after > before) {
+            beginInsertRows({}, runStart + before, runStart + after - 1);
+            rows_.insert(rows_.begin() + runStart + before,
+                         std::make_move_iterator(fresh.begin() + before),
+                         std::make_move_iterator(fresh.end()));
+            endInsertRows();
+        }
+    } else {
+        // The old rows leave, a run of neighbours at a time, from the end.
+        for (int k = int(old.size()) - 1; k >= 0;) {
+            const int last = old[size_t(k)];
+            int first = last;
+            while (k > 0 && old[size_t(k - 1)] == first - 1) first = old[size_t(--k)];
+            --k;
+            if (current_ > last) {
+                current_ -= last - first + 1;
+            } else if (current_ >= first) {
+                currentReread = true;
+                current_ = -1;
+            }
+            beginRemoveRows({}, first, last);
+            rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+            endRemoveRows();
+        }
+        // The rows read join in their places; each goes after those placed before it.
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            const int to = places[i] + int(i);
+            beginInsertRows({}, to, to);
+            rows_.insert(rows_.begin() + to, std::move(fresh[i]));
+            if (current_ >= to) ++current_;
+            endInsertRows();
+        }
     }
 
     if (currentReread) {
         // As refresh() finds it: among the rows of its key the one with its values, else the
         // first of them, else the row now at its index.
+        KeySet was;
+        was.add(wasKey);
         std::vector<int> same;
         for (size_t i = 0; i < rows_.size(); ++i)
-            if (rows_[i].key == wasKey) same.push_back(int(i));
+            if (was.contains(rows_[i].key)) same.push_back(int(i));
         int found = -1;
         if (same.size() > 1 && !wasValues.isEmpty())
             for (int i : same)
