@@ -25,7 +25,8 @@ public:
     }
     bool contains(const QVariant& key) const {
         if (key.isNull()) return null_;
-        if (key.typeId() == QMetaType::QString) return containsText(*static_cast<const QString*>(key.constData()));
+        if (key.typeId() == QMetaType::QString)
+            return containsText(*static_cast<const QString*>(key.constData()));
         return containsText(key.toString());
     }
 
@@ -43,8 +44,9 @@ private:
 
 void TableDataset::refreshKeys(const QVariantList& values) {
     if (!isOpen() || !checkBrowseMode()) return;
+    if (values.isEmpty()) return;
     // Without an order a re-read row has no place to go but the one the server gives.
-    if (orderColumn_.isEmpty() || values.isEmpty()) {
+    if (orderColumn_.isEmpty()) {
         refresh();
         return;
     }
@@ -128,11 +130,10 @@ void TableDataset::refreshKeys(const QVariantList& values) {
         if (keys.contains(rows_[i].key)) old.push_back(int(i));
     std::vector<int> places;
     for (const Row& r : fresh) {
-        const int at = int(std::upper_bound(rows_.begin(), rows_.end(), r.sortKey,
-                                            [](const QByteArray& k, const Row& row) {
-                                                return k < row.sortKey;
-                                            }) -
-                           rows_.begin());
+        const int at = int(
+            std::upper_bound(rows_.begin(), rows_.end(), r.sortKey,
+                             [](const QByteArray& k, const Row& row) { return k < row.sortKey; }) -
+            rows_.begin());
         places.push_back(at - int(std::lower_bound(old.begin(), old.end(), at) - old.begin()));
     }
     const bool oneRun = old.empty() || old.back() - old.front() + 1 == int(old.size());

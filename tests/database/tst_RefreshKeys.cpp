@@ -1,6 +1,6 @@
 // Re-reading the rows of some keys only: after the rows of one title changed on the server, the
-// dataset that re-read that title holds what a dataset that re-read every row holds, in the same
-// order, on the same current row, whatever the filter and the order.
+// dataset that re-read that title holds the rows the server holds for its filter, in its order,
+// and stands on the row where a dataset that re-read every row stands.
 #include "TestDatabase.h"
 #include "database/TableDataset.h"
 
@@ -17,12 +17,37 @@ const QString kOpen =
     QStringLiteral("SELEJTEZVE = False and STORNVA = False and VISSZAH_DATIDOP = ''");
 const QString kTitle = QStringLiteral("Egri csillagok");
 
+// A value as text, so that the dataset's values and the server's compare: null apart,
+// booleans as 0 and 1.
+QString text(const QVariant& v) {
+    if (v.isNull()) return QStringLiteral("<null>");
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? "1" : "0";
+    return v.toString();
+}
+
 // Every value of every row, in the dataset's order.
-QList<QVariantList> rowsOf(const TableDataset& ds) {
-    QList<QVariantList> rows;
+QList<QStringList> rowsOf(const TableDataset& ds) {
+    QList<QStringList> rows;
     for (int r = 0; r < ds.rowCount(); ++r) {
-        QVariantList values;
-        for (const FieldInfo& f : ds.fields()) values << ds.valueAt(r, f.name);
+        QStringList values;
+        for (const FieldInfo& f : ds.fields()) values << text(ds.valueAt(r, f.name));
+        rows << values;
+    }
+    return rows;
+}
+
+// The rows as the server holds them for the filter (written as SQL too) in the order.
+QList<QStringList> serverRows(Connection& c, const TableDataset& ds, const QString& filter) {
+    QStringList cols;
+    for (const FieldInfo& f : ds.fields()) cols << f.name;
+    QSqlQuery q = c.exec(QStringLiteral("SELECT %1 FROM Kolcsonzes %2 ORDER BY %3")
+                             .arg(cols.join(','),
+                                  filter.isEmpty() ? QString() : QStringLiteral("WHERE ") + filter,
+                                  ds.indexFieldNames()));
+    QList<QStringList> rows;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < cols.size(); ++i) values << text(q.value(i));
         rows << values;
     }
     return rows;
@@ -86,7 +111,8 @@ private Q_SLOTS:
             QStringLiteral("UPDATE Kolcsonzes SET STORNVA = 0 WHERE KINEK_NEV = 'Nagy'");
         const QString lendUj = QStringLiteral(
             "INSERT INTO Kolcsonzes (KINEK_NEV, KONYV_CIM, ELVITEL_DATIDOP, VISSZAH_DATIDOP, "
-            "SELEJTEZVE, STORNVA) VALUES ('Új', 'Egri csillagok', '2024.01.06 09:00:00', '', 0, 0)");
+            "SELEJTEZVE, STORNVA) VALUES ('Új', 'Egri csillagok', '2024.01.06 09:00:00', '', 0, "
+            "0)");
         const QString deleteKiss =
             QStringLiteral("DELETE FROM Kolcsonzes WHERE KINEK_NEV = 'Kiss'");
         const QString otherLetters = QStringLiteral(
@@ -106,12 +132,11 @@ private Q_SLOTS:
         QTest::newRow("by title, current row before them")
             << kOpen << "KONYV_CIM"
             << "Bánk" << QStringList{returnKiss, uncancelNagy};
-        QTest::newRow("by time, new rows before the current one")
+        QTest::newRow("by time, the title's rows around the current one")
             << kOpen << "ELVITEL_DATIDOP"
             << "Arany" << QStringList{lendUj, uncancelNagy};
-        QTest::newRow("by time, current row deleted")
-            << kOpen << "ELVITEL_DATIDOP"
-            << "Kiss" << QStringList{deleteKiss, lendUj};
+        QTest::newRow("by time, current row deleted") << kOpen << "ELVITEL_DATIDOP"
+                                                      << "Kiss" << QStringList{deleteKiss, lendUj};
         QTest::newRow("by time, the title in other letters")
             << kOpen << "ELVITEL_DATIDOP"
             << "Hamlet" << QStringList{otherLetters, returnKiss};
@@ -121,9 +146,8 @@ private Q_SLOTS:
         QTest::newRow("an empty list gains a row")
             << "KINEK_NEV = 'Új'"
             << "KONYV_CIM" << QString() << QStringList{lendUj};
-        QTest::newRow("the last row leaves")
-            << "KINEK_NEV = 'Kiss'"
-            << "KONYV_CIM" << QString() << QStringList{deleteKiss};
+        QTest::newRow("the last row leaves") << "KINEK_NEV = 'Kiss'"
+                                             << "KONYV_CIM" << QString() << QStringList{deleteKiss};
     }
     void sameAsFullRead() {
         QFETCH(QString, filter);
@@ -138,17 +162,23 @@ private Q_SLOTS:
             QVERIFY(keyed->locate("KINEK_NEV", current));
             QVERIFY(full->locate("KINEK_NEV", current));
         }
-        const QList<QVariantList> before = rowsOf(*keyed);
+        const QList<QStringList> before = rowsOf(*keyed);
         for (const QString& change : changes) db_->admin().exec(change);
 
         QSignalSpy refreshed(keyed.get(), &Dataset::afterRefresh);
         QSignalSpy resets(keyed.get(), &QAbstractItemModel::modelReset);
         keyed->refreshKey(kTitle);
         full->refresh();
-        QVERIFY(rowsOf(*full) != before);  // the changes show
-        QCOMPARE(rowsOf(*keyed), rowsOf(*full));
+        const QList<QStringList> expected = serverRows(db_->admin(), *keyed, filter);
+        QVERIFY(expected != before);  // the changes show
+        QCOMPARE(rowsOf(*keyed), expected);
         QCOMPARE(keyed->recordCount(), full->recordCount());
-        QCOMPARE(keyed->currentRow(), full->currentRow());
+        // The same current row: the one with the same values (rows that share a key may stand
+        // elsewhere in a full re-read, which fetches their values by key).
+        const auto currentOf = [](const TableDataset& ds) {
+            return ds.currentRow() < 0 ? QStringList() : rowsOf(ds).at(ds.currentRow());
+        };
+        QCOMPARE(currentOf(*keyed), currentOf(*full));
         QCOMPARE(keyed->eof(), full->eof());
         QCOMPARE(refreshed.count(), 1);
         QCOMPARE(resets.count(), 0);  // the grid keeps its place
@@ -165,8 +195,8 @@ private Q_SLOTS:
         QVERIFY(!t->isEditing());
         QCOMPARE(t->field("KINEK_NEV").asString(), QStringLiteral("Kiss"));
         QCOMPARE(t->field("ELVITEL_ALLAPOT").asString(), QStringLiteral("szakadt"));
-        QSqlQuery q = db_->admin().exec(
-            "SELECT ELVITEL_ALLAPOT FROM Kolcsonzes WHERE KINEK_NEV = 'Kiss'");
+        QSqlQuery q =
+            db_->admin().exec("SELECT ELVITEL_ALLAPOT FROM Kolcsonzes WHERE KINEK_NEV = 'Kiss'");
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("szakadt"));
     }
