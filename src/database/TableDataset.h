@@ -38,6 +38,8 @@ public:
     // join. The other rows stay as they are, so the result is what refresh() gives when only
     // those keys changed. An edit in progress is ended first, as refresh() does; the current
     // row stays, or is settled as refresh() settles it when it was one of the re-read rows.
+    // The model hears of changed, removed and inserted rows (no reset), so a grid keeps its
+    // place. Without an order column it is refresh().
     void refreshKeys(const QVariantList& values);
     void refreshKey(const QVariant& value) { refreshKeys({value}); }
 
