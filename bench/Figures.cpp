@@ -324,12 +324,13 @@ Result lend(bool isBare) {
         record.membershipNumber = QStringLiteral("T-000001");
         record.title = title;
         record.takeAwayTime = now;
-        // What "Tárol" of the lending window does: the operation, then both lists re-read.
+        // What "Tárol" of the lending window does: the operation, then the lent title's rows
+        // of both lists re-read.
         r = timed([&] {
             if (lending::Lending(p.dm->UniConnection2).run(record) != lending::LendOutcome::Lent)
                 throw std::runtime_error("the lending was not stored");
-            p.dm->tbl_Kolcsonzes.refresh();
-            p.dm->tbl_Konyv.refresh();
+            p.dm->tbl_Kolcsonzes.refreshKey(title);
+            p.dm->tbl_Konyv.refreshKey(title);
         });
     }
     restoreLending(db, title);
@@ -363,14 +364,16 @@ Result giveBack(bool isBare) {
         Program p;
         db::TableDataset& lendings = p.dm->tbl_Kolcsonzes;
         if (!lendings.findKey(title)) throw std::runtime_error("no open lending found");
+        // "Választ" has put the chosen lending in edit state before "Tárol".
+        if (!lendings.edit()) throw std::runtime_error("the lending could not be chosen");
         lending::ReturnRecord record;
         record.returnTime = now;
         record.condition = QStringLiteral("jó");
-        // What "Tárol" of the return window does: the operation, then the books re-read.
+        // What "Tárol" of the return window does: the operation, then the book's rows re-read.
         r = timed([&] {
             if (!lending::Return(lendings).run(record))
                 throw std::runtime_error("the return was not stored");
-            p.dm->tbl_Konyv.refresh();
+            p.dm->tbl_Konyv.refreshKey(title);
         });
     }
     bareExec(db,

@@ -159,7 +159,9 @@ void Dataset::readRowsInto(std::vector<Row>& out, bool firstOnly) {
             fields_.push_back({rec.fieldName(i), columnTypeOf(rec.field(i).metaType()), 0, {}, {}});
     }
     out.clear();
-    if (q.size() > 0) out.reserve(size_t(q.size()));
+    // Room for rows added later (a store, a re-read of some keys), so that adding one does not
+    // move every row to a larger buffer; room never used is never touched.
+    if (q.size() > 0) out.reserve(size_t(q.size()) + size_t(q.size()) / 16 + 16);
     const bool keysOnly = readsKeysOnly();
     const int n = keysOnly ? 1 : int(fields_.size());
     const bool withSortKey = readsSortKey();

@@ -32,6 +32,17 @@ public:
     // The first row whose key equals `value` exactly, without moving or ending an edit; -1.
     int keyRow(const QVariant& value) const;
 
+    // Re-reads from the server only the rows whose key equals one of `values` as the server
+    // compares keys (its collation: letter case and trailing blanks aside), within the filter,
+    // and puts them in their places in the order: rows gone or filtered out leave, new ones
+    // join. The other rows stay as they are, so the result is what refresh() gives when only
+    // those keys changed. An edit in progress is ended first, as refresh() does; the current
+    // row stays, or is settled as refresh() settles it when it was one of the re-read rows.
+    // The model hears of changed, removed and inserted rows (no reset), so a grid keeps its
+    // place. Without an order column it is refresh().
+    void refreshKeys(const QVariantList& values);
+    void refreshKey(const QVariant& value) { refreshKeys({value}); }
+
     // Editing. insert() adds a blank row at the current position, append() at the end; both
     // end an edit in progress first. edit() fails into the handler when the row is held
     // elsewhere or gone. post() stores; on failure the handler decides, and Abort leaves the

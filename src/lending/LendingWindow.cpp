@@ -380,10 +380,11 @@ bool TForm27::store() {
         return false;
     }
 
-    // The lent book leaves the list; the new lending joins the lending list's view.
+    // The lent book leaves the list; the new lending joins the lending list's view. Only the
+    // rows of the lent title changed, so only they are read again.
     releaseChosenBook();
-    dm_.tbl_Kolcsonzes.refresh();
-    dm_.tbl_Konyv.refresh();
+    dm_.tbl_Kolcsonzes.refreshKey(title);
+    dm_.tbl_Konyv.refreshKey(title);
     updateCounters();
     clearInput();
     dm_.tbl_Konyv.first();

@@ -249,9 +249,14 @@ void TForm29::choose() {
 bool TForm29::findChosenLending() {
     db::TableDataset& lendings = dm_.tbl_Kolcsonzes;
     if (chosenColumns_.isEmpty()) return false;
-    if (lendings.isEditing() &&
-        lendings.rowOf(chosenColumns_, chosenValues_) == lendings.currentRow())
-        return true;
+    // Still held in edit state: the current row, when it still has the values it was chosen
+    // with (compared on that row alone, not by a search through every row).
+    if (lendings.isEditing()) {
+        bool same = true;
+        for (qsizetype i = 0; i < chosenColumns_.size() && same; ++i)
+            same = lendings.valueAt(lendings.currentRow(), chosenColumns_[i]) == chosenValues_[i];
+        if (same) return true;
+    }
     release();
     const int row = lendings.rowOf(chosenColumns_, chosenValues_);
     return row >= 0 && lendings.setCurrentRow(row);
@@ -327,10 +332,11 @@ bool TForm29::store() {
                                    [&] { return Return(lendings).run(record); });
     if (!done) return false;
 
-    // The returned lending has left the grid; the book is back among those to lend.
+    // The returned lending has left the grid; the book is back among those to lend. Only the
+    // book's rows changed, so only they are read again.
     updateCounters();
     clearInput();
-    dm_.tbl_Konyv.refresh();
+    dm_.tbl_Konyv.refreshKey(title);
     dm_.tbl_Konyv.first();
     return true;
 }

@@ -131,6 +131,32 @@ public:
         return count(QStringLiteral("SELECT KVE FROM Konyv WHERE CIM = ?"), {title}) != 0;
     }
     int lendingRows() const { return count(QStringLiteral("SELECT COUNT(*) FROM Kolcsonzes")); }
+
+    // What tells `shown` from a dataset that reads every row anew with the same filter and
+    // order and goes to its first row: the first row whose values differ, a different row
+    // count or current row; empty when they hold the same.
+    QString differenceFromFullRead(const db::TableDataset& shown) const {
+        db::TableDataset fresh(dm->UniConnection2, shown.tableName(), shown.keyColumn());
+        fresh.setIndexFieldNames(shown.indexFieldNames());
+        fresh.restoreFilterState(shown.filterState());
+        fresh.open();
+        if (shown.recordCount() != fresh.recordCount())
+            return QStringLiteral("%1 rows instead of %2")
+                .arg(shown.recordCount())
+                .arg(fresh.recordCount());
+        for (int r = 0; r < fresh.recordCount(); ++r)
+            for (const db::FieldInfo& field : fresh.fields())
+                if (shown.valueAt(r, field.name) != fresh.valueAt(r, field.name))
+                    return QStringLiteral("row %1, %2: %3 instead of %4")
+                        .arg(r)
+                        .arg(field.name, shown.valueAt(r, field.name).toString(),
+                             fresh.valueAt(r, field.name).toString());
+        if (shown.currentRow() != fresh.currentRow())
+            return QStringLiteral("current row %1 instead of %2")
+                .arg(shown.currentRow())
+                .arg(fresh.currentRow());
+        return {};
+    }
 };
 
 }  // namespace polcaro::test

@@ -277,6 +277,47 @@ private Q_SLOTS:
         QCOMPARE(w().takeAwayTime()->text(), kNow);
     }
 
+    // After a store the book grid and the lending list's view hold what reading them anew
+    // gives: both copies of the lent title have left the books and its lending has joined the
+    // view (an older cancelled lending of the title stays out of it), whichever order the
+    // search field set.
+    void storeShowsWhatAFullReadShows_data() {
+        QTest::addColumn<bool>("byIsbn");
+        QTest::newRow("books by title") << false;
+        QTest::newRow("books by ISBN") << true;
+    }
+    void storeShowsWhatAFullReadShows() {
+        QFETCH(bool, byIsbn);
+        f.addBook({QStringLiteral("Egri csillagok"), QStringLiteral("Gárdonyi Géza"),
+                   QStringLiteral("963-00-0000-9")});
+        f.addBook({QStringLiteral("Abigél"), QStringLiteral("Szabó Magda"),
+                   QStringLiteral("963-00-0000-5")});
+        f.addLending({QStringLiteral("Egri csillagok"), QStringLiteral("Kiss Anna"),
+                      QStringLiteral("A0000000001"), QStringLiteral("2024.03.01 10:00:00"), {},
+                      true});
+        f.addLending({QStringLiteral("Kint lévő")});
+        f.addLending({QStringLiteral("Abigél"), QStringLiteral("Kiss Anna"),
+                      QStringLiteral("A0000000001"), QStringLiteral("2024.02.01 10:00:00"),
+                      QStringLiteral("2024.02.10 10:00:00")});
+        openWindows();
+        if (byIsbn) {
+            w().isbnSearch()->setText(QStringLiteral("963-00-0000-9"));
+            w().choose();
+            QCOMPARE(w().chosenTitle()->text(), QStringLiteral("Egri csillagok"));
+        } else {
+            chooseTitle(QStringLiteral("Egri csillagok"));
+        }
+        setBorrower(QStringLiteral("Kiss Anna - A0000000001"), QStringLiteral("A0000000001"));
+        f.dialogs->answerNo();
+        QVERIFY(w().store());
+        QCOMPARE(f.differenceFromFullRead(f.dm->tbl_Konyv), QString());
+        QCOMPARE(f.differenceFromFullRead(f.dm->tbl_Kolcsonzes), QString());
+        QCOMPARE(f.dm->tbl_Konyv.rowOf("CIM", "Egri csillagok"), -1);
+        QCOMPARE(w().bookCount().countText(), QStringLiteral("2"));
+        QCOMPARE(w().lendingCount().countText(), QStringLiteral("3"));
+        QCOMPARE(f.windows->lendingList().countDisplay().countText(), QStringLiteral("3"));
+    }
+
     // Another workstation lent the chosen book meanwhile: the sheet may have been shown, but
     // the lending is refused and nothing is stored.
     void bookLentMeanwhile() {

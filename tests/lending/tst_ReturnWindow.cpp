@@ -179,6 +179,25 @@ private Q_SLOTS:
         QCOMPARE(w().notes()->toPlainText(), QStringLiteral("megjegyzés"));
     }
 
+    // After a return the lending grid and the books hold what reading them anew gives: the
+    // lending has left the open ones and, under a book filter of the books not lent, the
+    // returned book has joined the books.
+    void storeShowsWhatAFullReadShows() {
+        f.addBook({QStringLiteral("Abigél")});
+        f.open();
+        f.dm->tbl_Konyv.restoreFilterState({QStringLiteral("KVE = False"), true});
+        f.windows->lendingList().show();
+        w().show();
+        chooseTitle(QStringLiteral("Egri csillagok"));
+        f.dialogs->answerNo();
+        QVERIFY(w().store());
+        QCOMPARE(f.differenceFromFullRead(f.dm->tbl_Konyv), QString());
+        QCOMPARE(f.differenceFromFullRead(f.dm->tbl_Kolcsonzes), QString());
+        QVERIFY(f.dm->tbl_Konyv.rowOf("CIM", "Egri csillagok") >= 0);
+        QCOMPARE(gridTitles(), QStringList{"Bánk bán"});
+        QCOMPARE(counters(), QStringLiteral("1/1"));
+    }
+
     // The lent-books counter after showing, "Elvet", the refresh button and a return.
     void lentBooksCounter() {
         openWindows();
