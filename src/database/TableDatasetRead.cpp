@@ -128,6 +128,14 @@ void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
 
     QStringList cols;
     for (const FieldInfo& f : fields_) cols << quoted(f.name);
+    // Rows that share a key but not their place in the order (the lendings of one title in
+    // time order) are told apart by the order weight each place was read with.
+    const bool byWeight =
+        !orderColumn_.isEmpty() && orderColumn_.compare(key_, Qt::CaseInsensitive) != 0;
+    const bool textOrder = byWeight && orderIsText();
+    if (byWeight)
+        cols << (textOrder ? QStringLiteral("WEIGHT_STRING(%1)").arg(quoted(orderColumn_))
+                           : quoted(orderColumn_));
     QVariantList params;
     QString sql =
         QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), quoted(table_));
@@ -156,29 +164,57 @@ void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 
-    QHash<QByteArray, QList<QVector<QVariant>>> fetched;
+    struct Fetched {
+        QByteArray sortKey;
+        QVector<QVariant> values;
+    };
+    QHash<QByteArray, QList<Fetched>> fetched;
     QSqlQuery q = connection_.exec(sql, params, QStringLiteral("fetch"));
     const int n = int(fields_.size());
     while (q.next()) {
-        QVector<QVariant> values(n);
-        for (int i = 0; i < n; ++i) values[i] = fromServer(i, q.value(i));
-        fetched[RowKey::lookupBytesOf(values[keyField_])].append(std::move(values));
+        Fetched f;
+        f.values.resize(n);
+        for (int i = 0; i < n; ++i) f.values[i] = fromServer(i, q.value(i));
+        if (byWeight) f.sortKey = encodeSortKey(q.value(n), textOrder);
+        fetched[RowKey::lookupBytesOf(f.values[keyField_])].append(std::move(f));
     }
+    const auto take = [](QList<Fetched>& found, qsizetype i) {
+        QVector<QVariant> values = std::move(found[i].values);
+        found.removeAt(i);
+        return values;
+    };
     for (const QByteArray& k : wanted) {
-        QList<QVector<QVariant>> found = fetched.take(k);
+        QList<Fetched> found = fetched.take(k);
         const QVector<int> slots = keySlots_.value(k);
         // Rows already held (stored or fetched before) keep theirs.
         for (int i : slots) {
             const Row& r = rows_[size_t(i)];
             if (!r.loaded()) continue;
-            const qsizetype same = found.indexOf(r.values);
-            if (same >= 0) found.removeAt(same);
+            for (qsizetype j = 0; j < found.size(); ++j)
+                if (found[j].values == r.values) {
+                    found.removeAt(j);
+                    break;
+                }
         }
+        // Each place takes a row of its own order weight; a place whose row changed its order
+        // value elsewhere takes one of those left.
+        std::vector<int> open;
         for (int i : slots) {
             Row& r = rows_[size_t(i)];
             if (r.loaded()) continue;
+            qsizetype match = -1;
+            if (byWeight)
+                for (qsizetype j = 0; j < found.size() && match < 0; ++j)
+                    if (found[j].sortKey == r.sortKey) match = j;
+            if (match >= 0)
+                r.values = take(found, match);
+            else
+                open.push_back(i);
+        }
+        for (int i : open) {
+            Row& r = rows_[size_t(i)];
             if (!found.isEmpty()) {
-                r.values = found.takeFirst();
+                r.values = take(found, 0);
             } else {
                 // Removed by another workstation since the keys were read: shown with its key,
                 // and any store or delete on it fails into the retry question.
@@ -224,8 +260,7 @@ int TableDataset::keyRow(const QVariant& value) const {
     }
     // A key compares by its text, as RowKey holds it.
     const QByteArray wanted = text.toUtf8();
-    return findRow(
-        [&](const Row& r) { return !r.key.isNull() && r.key.lookupBytes() == wanted; });
+    return findRow([&](const Row& r) { return !r.key.isNull() && r.key.lookupBytes() == wanted; });
 }
 
 // --- Photos ----------------------------------------------------------------------------------

@@ -489,6 +489,39 @@ private Q_SLOTS:
         QCOMPARE(q.value(0).toString(), QStringLiteral("0"));
     }
 
+    // Rows that share a key but stand apart in another column's order (the lendings of one
+    // title in time order) each show their own values, however the server hands them back.
+    void sharedKeysInAnotherOrderKeepTheirValues() {
+        QStringList values;
+        // Stored latest first, so the server's own order of the title's rows is not the time order.
+        for (int i = 11; i >= 0; --i)
+            values << QStringLiteral("('Közös', '2020.%1.01 10:00', 'n%2')")
+                          .arg(i + 1, 2, 10, QLatin1Char('0'))
+                          .arg(i + 1, 2, 10, QLatin1Char('0'));
+        values << "('Más', '2020.06.15 10:00', 'm')";
+        db_->admin().exec("INSERT INTO Kolcsonzes (KONYV_CIM, ELVITEL_DATIDOP, EGYEB) VALUES " +
+                          values.join(','));
+        auto t = table("Kolcsonzes", "KONYV_CIM");
+        t->setIndexFieldNames("ELVITEL_DATIDOP");
+        t->open();
+        QCOMPARE(t->recordCount(), 13);
+        // From the end first, so the rows of the title are fetched in one group from a place
+        // that is not the first of them.
+        for (int row = t->recordCount() - 1; row >= 0; --row) {
+            const QString when = t->valueAt(row, "ELVITEL_DATIDOP").toString();
+            const QString note = t->valueAt(row, "EGYEB").toString();
+            if (t->valueAt(row, "KONYV_CIM").toString() == QStringLiteral("Más")) {
+                QCOMPARE(note, QStringLiteral("m"));
+                continue;
+            }
+            QCOMPARE(note, QStringLiteral("n") + when.mid(5, 2));
+        }
+        QStringList order = column(*t, "ELVITEL_DATIDOP");
+        QStringList sorted = order;
+        sorted.sort();
+        QCOMPARE(order, sorted);
+    }
+
     // A grid edits through the model: the cell change enters the edit state, a row change stores.
     void gridEditing() {
         insertTypes({"a", "b"});
