@@ -139,17 +139,12 @@ QPushButton* TForm26::button(const QString& caption) const {
 
 void TForm26::showEvent(QShowEvent* event) {
     ui::ModalWindow::showEvent(event);
-    // Inside Qt's event code: a failure (the server gone) is reported and the window still
-    // opens, so that the user can close it; an exception here would leave a window shown but
-    // not modal, which no close could end.
-    ui::runCommand([&] {
-        if (!saved_) {
-            saved_ = std::make_unique<SavedFilter>();
-            saved_->lendings = dm_.tbl_Kolcsonzes.filterState();
-            setView(View::Normal);
-        }
-        updateCounter();
-    });
+    if (!saved_) {
+        saved_ = std::make_unique<SavedFilter>();
+        saved_->lendings = dm_.tbl_Kolcsonzes.filterState();
+        setView(View::Normal);
+    }
+    updateCounter();
     // Columns as wide as their titles and texts, the window as wide as its columns.
     if (!event->spontaneous()) ui::fitWindowToGrid(*this, *grid_);
     grid_->setFocus(Qt::OtherFocusReason);
