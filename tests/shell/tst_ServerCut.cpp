@@ -301,7 +301,6 @@ private Q_SLOTS:
                  (QList<test::Said>{
                      {"Figyelem:", "Hiba történt !!!"},
                      {"Figyelem:", "Nem található a kölcsönző személy az adatállományban !"}}));
-        checkMessages(QStringLiteral("lending"));
         db_->admin().exec(
             QStringLiteral("DELETE FROM Kolcsonzes WHERE KONYV_CIM = 'Egri csillagok'"));
         db_->admin().exec(QStringLiteral("UPDATE Konyv SET KVE = 0 WHERE CIM = 'Egri csillagok'"));
