@@ -87,7 +87,7 @@ void readCommittedNext(const db::Connection& c) {
 // rolled the whole transaction back) is not the dataset's to retry: its store would then run on
 // its own, outside the transaction and without the book's lock. It is thrown on instead, and
 // the caller's retry question runs the whole operation again. Every other failure goes to the
-// dataset's own handler as before.
+// dataset's own handler as before; a dataset without a handler gives the store up.
 class TransactionBoundHandler : public db::DatasetHandler {
 public:
     explicit TransactionBoundHandler(db::Dataset& dataset)
@@ -101,7 +101,8 @@ public:
     bool confirmDelete(db::Dataset& d) override { return !inner_ || inner_->confirmDelete(d); }
     db::ErrorAnswer onError(db::Dataset& d, db::FailedOperation op,
                             const db::DbError& e) override {
-        if (e.serverErrorNumber() == 1213) throw e;
+        // Without a handler the store is given up as before (nothing is written).
+        if (e.serverErrorNumber() == 1213 && inner_) throw e;
         return inner_ ? inner_->onError(d, op, e) : db::ErrorAnswer::Abort;
     }
     void onReadError(db::Dataset& d, const db::DbError& e) override {
