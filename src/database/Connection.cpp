@@ -84,7 +84,9 @@ void Connection::openSession() const {
     db.setUserName(settings_.user);
     db.setPassword(settings_.password);
     db.setDatabaseName(settings_.database);
-    db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS;MYSQL_OPT_CONNECT_TIMEOUT=10"));
+    db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS;MYSQL_OPT_CONNECT_TIMEOUT=10;"
+                                        "MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
+                             .arg(networkTimeoutSeconds_));
     if (!db.open()) {
         const QSqlError e = db.lastError();
         db.setPassword(QString());

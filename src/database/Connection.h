@@ -3,7 +3,8 @@
 // UTF-8 client character set, no login prompt, found-rows counting (an UPDATE that matches a
 // row counts it even when no value changes), a strict sql_mode (a value too long for its column
 // is refused, never cut) and a short lock wait for the session, so that a row locked by another
-// workstation becomes a question in seconds, not a frozen window.
+// workstation becomes a question in seconds, not a frozen window. A server that stops answering
+// (a network that drops every packet) fails the statement after the network timeout.
 //
 // A session the server ended (restart, KILL, idle timeout) is opened again once, before a
 // statement that is safe to send again: any statement whose preparation failed (it never ran),
@@ -44,6 +45,11 @@ public:
     const ConnectionSettings& settings() const { return settings_; }
     void setLockWaitSeconds(int seconds) { lockWaitSeconds_ = seconds; }
     int lockWaitSeconds() const { return lockWaitSeconds_; }
+    // How long a statement waits for the server's answer (and a send for the network) before
+    // the session counts as lost: a network that drops every packet ends in a message instead
+    // of a window that never answers. Taken at the next connect.
+    void setNetworkTimeoutSeconds(int seconds) { networkTimeoutSeconds_ = seconds; }
+    int networkTimeoutSeconds() const { return networkTimeoutSeconds_; }
 
     // Opens with the current settings; throws DbError(DriverMissing) when the driver cannot be
     // loaded and DbError(Connection) on any other failure.
@@ -102,6 +108,7 @@ private:
     QString name_;
     ConnectionSettings settings_;
     int lockWaitSeconds_ = 3;
+    int networkTimeoutSeconds_ = 60;
     mutable int transactionDepth_ = 0;
     mutable bool lost_ = false;
     mutable QHash<QString, int> heldLocks_;

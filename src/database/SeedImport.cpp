@@ -19,13 +19,38 @@ QString uniqueName(const QString& base) {
     return QStringLiteral("%1#%2").arg(base).arg(++instances);
 }
 
+// A failure after which the table's transaction is gone: the server ended the session (and rolled
+// the work back), or chose the transaction as a deadlock's victim. Retrying a row cannot help;
+// the table's copy as a whole failed.
+bool endsTransaction(const DbError& e) {
+    return e.isLostConnection() || e.kind() == DbError::Kind::Connection ||
+           e.serverErrorNumber() == 1213;
+}
+
+// The message for a session lost during a table's copy. Only a lost commit leaves the outcome
+// open; either way the table is whole or empty, and an empty one is offered at the next login.
+QString lostConnectionText(const SeedTable& table, bool outcomeUnknown) {
+    const QString lost = QStringLiteral(
+        "Megszakadt a kapcsolat az adatbázis-szerverrel a(z) %1 adattábla importálása közben !")
+                             .arg(table.label);
+    if (outcomeUnknown)
+        return lost + QStringLiteral(
+                          " Nem tudható, hogy az adatok kiírása megtörtént-e: a szerver "
+                          "elérhetővé válása után jelentkezzen be újra, és ha az adattábla "
+                          "üres maradt, az importálást ismét felajánljuk.");
+    return lost + QStringLiteral(
+                      " Az adattáblába nem került adat: a szerver elérhetővé válása után "
+                      "jelentkezzen be újra, és az importálást ismét felajánljuk.");
+}
+
 QVariant nullValue(bool photo) {
     return QVariant(QMetaType(photo ? QMetaType::QByteArray : QMetaType::QString));
 }
 
-// Collects seed rows and stores them in the working table as multi-row INSERT statements. A
-// statement is atomic, so a failed one stored nothing; its rows are then stored one at a time,
-// each failure going to the store question, so exactly the rows before a given-up row stay.
+// Collects seed rows and stores them in the working table as multi-row INSERT statements, inside
+// the table's transaction. A statement is atomic, so a failed one stored nothing; its rows are
+// then stored one at a time, each failure going to the store question, so exactly the rows
+// before a given-up row stay. A failure that ended the transaction is thrown on.
 class RowWriter {
 public:
     RowWriter(const SeedTable& table, TableDataset& target, DatasetHandler& handler, int maxRows,
@@ -68,7 +93,7 @@ public:
                 clear();
                 return true;
             } catch (const DbError& e) {
-                if (e.kind() == DbError::Kind::Usage) throw;
+                if (e.kind() == DbError::Kind::Usage || endsTransaction(e)) throw;
                 // Nothing of the statement was stored: find the failing row one by one.
             }
         }
@@ -80,7 +105,7 @@ public:
                     ++stored_;
                     break;
                 } catch (const DbError& e) {
-                    if (e.kind() == DbError::Kind::Usage) throw;
+                    if (e.kind() == DbError::Kind::Usage || endsTransaction(e)) throw;
                     if (handler_.onError(target_, FailedOperation::Post, e) != ErrorAnswer::Retry) {
                         clear();
                         return false;
@@ -173,23 +198,34 @@ bool SeedImport::run() {
             // over without a question; a declined one stays empty and is offered next time.
             if (!isEmpty(*target)) continue;
             if (!dialogs_.ask(table.question)) continue;
-            bool completed = false;
-            try {
-                WaitCursor wait(dialogs_);
-                completed = copyTable(table, *target);
-            } catch (const DbError&) {
-                if (target->isOpen()) target->refresh();
-                throw;
-            }
+            const bool completed = copyWithRetry(table, *target);
             // The rows arrived by SQL: a dataset already open reads them.
             if (target->isOpen()) target->refresh();
             if (!completed) return false;
         } catch (const DbError& e) {
-            dialogs_.error(e.text());
+            if (e.isLostConnection() || e.kind() == DbError::Kind::Connection)
+                dialogs_.error(lostConnectionText(table, e.outcomeUnknown));
+            else
+                dialogs_.error(e.text());
             return false;
         }
     }
     return true;
+}
+
+bool SeedImport::copyWithRetry(const SeedTable& table, TableDataset& target) {
+    for (;;) {
+        try {
+            WaitCursor wait(dialogs_);
+            return copyTable(table, target);
+        } catch (const DbError& e) {
+            // A deadlock rolled the whole table back: the store question offers it again.
+            if (e.serverErrorNumber() != 1213) throw;
+            if (dm_.retryHandler().onError(target, FailedOperation::Post, e) !=
+                ErrorAnswer::Retry)
+                return false;
+        }
+    }
 }
 
 bool SeedImport::copyTable(const SeedTable& table, TableDataset& target) {
@@ -218,6 +254,11 @@ bool SeedImport::copyTable(const SeedTable& table, TableDataset& target) {
 
     ProgressGuard progress(
         progress_, QStringLiteral("Adatok importálása: %1 adattábla").arg(table.label), total);
+    // The table's rows arrive in one transaction: a session ended by the server (a restart, a
+    // cut network) leaves the table empty, so the next login offers it again, never a part of
+    // it that would no longer be offered. Rows the user chose to keep (No to the store
+    // question) are committed.
+    Transaction transaction(target.connection());
     RowWriter writer(table, target, dm_.retryHandler(), batchRows_, batchBytes_);
     {
         // Rows in the order of the seed table's index; equal keys in the order they were stored.
@@ -238,13 +279,17 @@ bool SeedImport::copyTable(const SeedTable& table, TableDataset& target) {
                     row << v.toString();  // every other column travels as text
             }
             const int before = writer.stored();
-            if (!writer.add(std::move(row))) return false;
+            if (!writer.add(std::move(row))) {
+                transaction.commit();
+                return false;
+            }
             if (writer.stored() != before) progress.step(writer.stored());
         }
     }
-    if (!writer.flush()) return false;
+    const bool completed = writer.flush();
+    transaction.commit();
     progress.step(writer.stored());
-    return true;
+    return completed;
 }
 
 }  // namespace polcaro::db

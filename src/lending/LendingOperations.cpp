@@ -83,6 +83,37 @@ void readCommittedNext(const db::Connection& c) {
                      QStringLiteral("begin"));
 }
 
+// While the lending row is stored inside the operation's transaction, a deadlock (the server
+// rolled the whole transaction back) is not the dataset's to retry: its store would then run on
+// its own, outside the transaction and without the book's lock. It is thrown on instead, and
+// the caller's retry question runs the whole operation again. Every other failure goes to the
+// dataset's own handler as before; a dataset without a handler gives the store up.
+class TransactionBoundHandler : public db::DatasetHandler {
+public:
+    explicit TransactionBoundHandler(db::Dataset& dataset)
+        : dataset_(dataset), inner_(dataset.handler()) {
+        dataset_.setHandler(this);
+    }
+    ~TransactionBoundHandler() override { dataset_.setHandler(inner_); }
+    TransactionBoundHandler(const TransactionBoundHandler&) = delete;
+    TransactionBoundHandler& operator=(const TransactionBoundHandler&) = delete;
+
+    bool confirmDelete(db::Dataset& d) override { return !inner_ || inner_->confirmDelete(d); }
+    db::ErrorAnswer onError(db::Dataset& d, db::FailedOperation op,
+                            const db::DbError& e) override {
+        // Without a handler the store is given up as before (nothing is written).
+        if (e.serverErrorNumber() == 1213 && inner_) throw e;
+        return inner_ ? inner_->onError(d, op, e) : db::ErrorAnswer::Abort;
+    }
+    void onReadError(db::Dataset& d, const db::DbError& e) override {
+        if (inner_) inner_->onReadError(d, e);
+    }
+
+private:
+    db::Dataset& dataset_;
+    db::DatasetHandler* inner_;
+};
+
 // Runs the change of a lending row inside `tx`; when the dataset already shows a store that the
 // rollback then undid, the rows are read again so that the grid shows what the server holds.
 template <class Change>
@@ -91,6 +122,7 @@ bool changeLendingRow(db::TableDataset& lendings, Change change) {
     try {
         readCommittedNext(lendings.connection());
         db::Transaction tx(lendings.connection());
+        TransactionBoundHandler bound(lendings);
         const QString title = lendings.field(QStringLiteral("KONYV_CIM")).asString();
         const LockedBook book = lockBook(lendings.connection(), title);
         if (!lendings.edit()) return false;

@@ -1,23 +1,17 @@
 #include "shell/Startup.h"
 
-#include "books/BookBrowseWindows.h"
-#include "books/BookWindows.h"
 #include "common/Settings.h"
 #include "database/DataModule.h"
 #include "database/InstalledCopy.h"
-#include "discard/DiscardWindows.h"
-#include "lending/LendingBrowseWindows.h"
-#include "lending/LendingWindows.h"
-#include "masterdata/MasterDataWindows.h"
 #include "shell/AboutBox.h"
 #include "shell/ErrorHandler.h"
 #include "shell/LoginWindow.h"
 #include "shell/MainWindow.h"
 #include "shell/Pictures.h"
+#include "shell/ProgramWindows.h"
 #include "shell/SplashWindow.h"
 #include "shell/VisualStyle.h"
 #include "ui/GuardedCommand.h"
-#include "statistics/StatisticsWindows.h"
 #include "ui/Translations.h"
 
 #include <QApplication>
@@ -126,81 +120,12 @@ int Startup::run() {
     login_ = std::make_unique<TForm125>(*dm_, dialogs_, *errors_, main_.get());
     main_->setCommand(MainCommand::About, [this] { about_->exec(); });
     // The windows of the feature libraries, created once and wired to their commands.
-    masterData_ = std::make_unique<masterdata::MasterDataWindows>(*dm_, dialogs_, main_.get());
-    wireMasterData();
-    books_ = std::make_unique<books::BookWindows>(*dm_, dialogs_, main_.get());
-    wireBooks();
-    discard_ = std::make_unique<discard::DiscardWindows>(*dm_, dialogs_, main_.get());
-    statistics_ = std::make_unique<statistics::StatisticsWindows>(*dm_, dialogs_, main_.get());
-    wireDiscardAndStatistics();
-    lending_ = std::make_unique<lending::LendingWindows>(*dm_, dialogs_, main_.get());
-    wireLending();
-    bookBrowse_ = std::make_unique<books::BrowseWindows>(*dm_, dialogs_, main_.get());
-    lendingBrowse_ = std::make_unique<lending::LendingBrowseWindows>(*dm_, dialogs_, main_.get());
-    wireBrowse();
+    windows_ = std::make_unique<ProgramWindows>(*dm_, dialogs_, *main_);
 
     // 5. The event loop; the main window's first showing does the rest.
     ui::onCommand(main_.get(), &TForm1::firstShown, this, [this] { afterFirstShow(); });
     main_->show();
     return app_.exec();
-}
-
-void Startup::wireMasterData() {
-    using masterdata::MasterDataWindows;
-    const std::pair<MainCommand, void (MasterDataWindows::*)()> commands[] = {
-        {MainCommand::Types, &MasterDataWindows::showTypes},
-        {MainCommand::Categories, &MasterDataWindows::showCategories},
-        {MainCommand::Currencies, &MasterDataWindows::showCurrencies},
-        {MainCommand::Settlements, &MasterDataWindows::showSettlements},
-        {MainCommand::Authors, &MasterDataWindows::showAuthors},
-        {MainCommand::Publishers, &MasterDataWindows::showPublishers},
-        {MainCommand::PrintingHouses, &MasterDataWindows::showPrintingHouses},
-        {MainCommand::Suppliers, &MasterDataWindows::showSuppliers},
-        {MainCommand::CompanyData, &MasterDataWindows::showCompanyData},
-        {MainCommand::Persons, &MasterDataWindows::showPersons},
-        {MainCommand::Lexicon, &MasterDataWindows::showLexicon},
-    };
-    for (const auto& [command, show] : commands)
-        main_->setCommand(command, [this, show = show] { (masterData_.get()->*show)(); });
-}
-
-void Startup::wireBooks() {
-    main_->setCommand(MainCommand::BookList, [this] { books_->showBookList(); });
-}
-
-void Startup::wireDiscardAndStatistics() {
-    // The table guards of these commands sit in front of them in the main window.
-    main_->setCommand(MainCommand::Discard, [this] { discard_->showDiscard(); });
-    main_->setCommand(MainCommand::DiscardLog, [this] { discard_->showDiscardLog(); });
-    using statistics::StatisticsWindows;
-    const std::pair<MainCommand, void (StatisticsWindows::*)()> commands[] = {
-        {MainCommand::AuthorStatistics, &StatisticsWindows::showAuthorStatistics},
-        {MainCommand::PersonStatistics, &StatisticsWindows::showPersonStatistics},
-        {MainCommand::BookStatistics, &StatisticsWindows::showBookStatistics},
-        {MainCommand::LendingStatistics, &StatisticsWindows::showLendingStatistics},
-    };
-    for (const auto& [command, show] : commands)
-        main_->setCommand(command, [this, show = show] { (statistics_.get()->*show)(); });
-}
-
-void Startup::wireLending() {
-    main_->setCommand(MainCommand::LendingList, [this] { lending_->showLendingList(); });
-}
-
-void Startup::wireBrowse() {
-    using masterdata::MasterDataWindows;
-    const std::pair<MainCommand, void (MasterDataWindows::*)()> entities[] = {
-        {MainCommand::AuthorBrowse, &MasterDataWindows::showAuthorBrowse},
-        {MainCommand::PublisherBrowse, &MasterDataWindows::showPublisherBrowse},
-        {MainCommand::PrintingHouseBrowse, &MasterDataWindows::showPrintingHouseBrowse},
-        {MainCommand::SupplierBrowse, &MasterDataWindows::showSupplierBrowse},
-        {MainCommand::PersonBrowse, &MasterDataWindows::showPersonBrowse},
-    };
-    for (const auto& [command, show] : entities)
-        main_->setCommand(command, [this, show = show] { (masterData_.get()->*show)(); });
-    main_->setCommand(MainCommand::BookBrowse, [this] { bookBrowse_->showBookBrowse(); });
-    main_->setCommand(MainCommand::PhotoGallery, [this] { bookBrowse_->showGallery(); });
-    main_->setCommand(MainCommand::LendingBrowse, [this] { lendingBrowse_->showLendingBrowse(); });
 }
 
 void Startup::afterFirstShow() {

@@ -16,27 +16,10 @@ class QApplication;
 namespace polcaro::db {
 class TDataModule1;
 }
-namespace polcaro::masterdata {
-class MasterDataWindows;
-}
-namespace polcaro::books {
-class BookWindows;
-class BrowseWindows;
-}
-namespace polcaro::discard {
-class DiscardWindows;
-}
-namespace polcaro::statistics {
-class StatisticsWindows;
-}
-namespace polcaro::lending {
-class LendingWindows;
-class LendingBrowseWindows;
-}
-
 namespace polcaro::shell {
 
 class ErrorHandler;
+class ProgramWindows;
 class TAboutBox;
 class TForm1;
 class TForm125;
@@ -78,12 +61,6 @@ public:
 
 private:
     void afterFirstShow();
-    void wireMasterData();
-    void wireBooks();
-    void wireDiscardAndStatistics();
-    void wireLending();
-    // The browse, search and list windows of master data, books and lendings, and the gallery.
-    void wireBrowse();
 
     QApplication& app_;
     QtDialogs dialogs_;
@@ -93,13 +70,7 @@ private:
     std::unique_ptr<TForm1> main_;
     std::unique_ptr<TAboutBox> about_;
     std::unique_ptr<TForm125> login_;
-    std::unique_ptr<masterdata::MasterDataWindows> masterData_;
-    std::unique_ptr<books::BookWindows> books_;
-    std::unique_ptr<discard::DiscardWindows> discard_;
-    std::unique_ptr<statistics::StatisticsWindows> statistics_;
-    std::unique_ptr<lending::LendingWindows> lending_;
-    std::unique_ptr<books::BrowseWindows> bookBrowse_;
-    std::unique_ptr<lending::LendingBrowseWindows> lendingBrowse_;
+    std::unique_ptr<ProgramWindows> windows_;
 };
 
 }  // namespace polcaro::shell

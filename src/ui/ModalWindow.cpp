@@ -31,6 +31,13 @@ void ModalWindow::reject() {
     });
 }
 
+bool ModalWindow::event(QEvent* event) {
+    if (event->type() != QEvent::Show) return QDialog::event(event);
+    bool handled = true;
+    runCommand([&] { handled = QDialog::event(event); });
+    return handled;
+}
+
 void ModalWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();

@@ -26,6 +26,11 @@ protected:
 
     void reject() override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The show event runs guarded: a window whose data cannot be read when it opens (the
+    // server gone) reports it and still opens modally, so that the user can close it. An
+    // exception escaping into Qt's show code would leave a window shown but not modal, or end
+    // the program.
+    bool event(QEvent* event) override;
 };
 
 }  // namespace polcaro::ui

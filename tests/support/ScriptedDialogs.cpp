@@ -29,6 +29,7 @@ void ScriptedDialogs::message(const QString& caption, const QString& text) {
 bool ScriptedDialogs::question(const QString& caption, const QString& text) {
     said_.append({caption, text});
     questions_ << text;
+    if (beforeAnswer_) beforeAnswer_(text);
     if (answers_.isEmpty()) {
         unexpected(QStringLiteral("question \"%1\"").arg(text));
         return false;

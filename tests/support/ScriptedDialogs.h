@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPair>
 #include <QQueue>
+#include <functional>
 
 namespace polcaro::test {
 
@@ -25,6 +26,11 @@ public:
     }
     void answerNo(int times = 1) {
         for (int i = 0; i < times; ++i) answers_.enqueue(false);
+    }
+    // Runs before each question is answered, with its text: what happens elsewhere while the
+    // user reads it (another workstation lets a row go, the server comes back).
+    void setBeforeAnswer(std::function<void(const QString&)> action) {
+        beforeAnswer_ = std::move(action);
     }
     void answerPrompt(std::optional<QString> text) { prompts_.enqueue(std::move(text)); }
     // A file choice; for a save, `filter` is the filter the user chose (empty: the first one,
@@ -69,6 +75,7 @@ private:
     QQueue<QString> files_;
     QQueue<QString> filters_;
     int waitDepth_ = 0;
+    std::function<void(const QString&)> beforeAnswer_;
 };
 
 }  // namespace polcaro::test

@@ -1,0 +1,81 @@
+#include "shell/ProgramWindows.h"
+
+#include "books/BookBrowseWindows.h"
+#include "books/BookWindows.h"
+#include "discard/DiscardWindows.h"
+#include "lending/LendingBrowseWindows.h"
+#include "lending/LendingWindows.h"
+#include "masterdata/MasterDataWindows.h"
+#include "shell/MainWindow.h"
+#include "statistics/StatisticsWindows.h"
+
+namespace polcaro::shell {
+
+ProgramWindows::ProgramWindows(db::TDataModule1& dm, Dialogs& dialogs, TForm1& main) {
+    masterData_ = std::make_unique<masterdata::MasterDataWindows>(dm, dialogs, &main);
+    wireMasterData(main);
+    books_ = std::make_unique<books::BookWindows>(dm, dialogs, &main);
+    main.setCommand(MainCommand::BookList, [this] { books_->showBookList(); });
+    discard_ = std::make_unique<discard::DiscardWindows>(dm, dialogs, &main);
+    statistics_ = std::make_unique<statistics::StatisticsWindows>(dm, dialogs, &main);
+    wireDiscardAndStatistics(main);
+    lending_ = std::make_unique<lending::LendingWindows>(dm, dialogs, &main);
+    main.setCommand(MainCommand::LendingList, [this] { lending_->showLendingList(); });
+    bookBrowse_ = std::make_unique<books::BrowseWindows>(dm, dialogs, &main);
+    lendingBrowse_ = std::make_unique<lending::LendingBrowseWindows>(dm, dialogs, &main);
+    wireBrowse(main);
+}
+
+ProgramWindows::~ProgramWindows() = default;
+
+void ProgramWindows::wireMasterData(TForm1& main) {
+    using masterdata::MasterDataWindows;
+    const std::pair<MainCommand, void (MasterDataWindows::*)()> commands[] = {
+        {MainCommand::Types, &MasterDataWindows::showTypes},
+        {MainCommand::Categories, &MasterDataWindows::showCategories},
+        {MainCommand::Currencies, &MasterDataWindows::showCurrencies},
+        {MainCommand::Settlements, &MasterDataWindows::showSettlements},
+        {MainCommand::Authors, &MasterDataWindows::showAuthors},
+        {MainCommand::Publishers, &MasterDataWindows::showPublishers},
+        {MainCommand::PrintingHouses, &MasterDataWindows::showPrintingHouses},
+        {MainCommand::Suppliers, &MasterDataWindows::showSuppliers},
+        {MainCommand::CompanyData, &MasterDataWindows::showCompanyData},
+        {MainCommand::Persons, &MasterDataWindows::showPersons},
+        {MainCommand::Lexicon, &MasterDataWindows::showLexicon},
+    };
+    for (const auto& [command, show] : commands)
+        main.setCommand(command, [this, show = show] { (masterData_.get()->*show)(); });
+}
+
+void ProgramWindows::wireDiscardAndStatistics(TForm1& main) {
+    // The table guards of these commands sit in front of them in the main window.
+    main.setCommand(MainCommand::Discard, [this] { discard_->showDiscard(); });
+    main.setCommand(MainCommand::DiscardLog, [this] { discard_->showDiscardLog(); });
+    using statistics::StatisticsWindows;
+    const std::pair<MainCommand, void (StatisticsWindows::*)()> commands[] = {
+        {MainCommand::AuthorStatistics, &StatisticsWindows::showAuthorStatistics},
+        {MainCommand::PersonStatistics, &StatisticsWindows::showPersonStatistics},
+        {MainCommand::BookStatistics, &StatisticsWindows::showBookStatistics},
+        {MainCommand::LendingStatistics, &StatisticsWindows::showLendingStatistics},
+    };
+    for (const auto& [command, show] : commands)
+        main.setCommand(command, [this, show = show] { (statistics_.get()->*show)(); });
+}
+
+void ProgramWindows::wireBrowse(TForm1& main) {
+    using masterdata::MasterDataWindows;
+    const std::pair<MainCommand, void (MasterDataWindows::*)()> entities[] = {
+        {MainCommand::AuthorBrowse, &MasterDataWindows::showAuthorBrowse},
+        {MainCommand::PublisherBrowse, &MasterDataWindows::showPublisherBrowse},
+        {MainCommand::PrintingHouseBrowse, &MasterDataWindows::showPrintingHouseBrowse},
+        {MainCommand::SupplierBrowse, &MasterDataWindows::showSupplierBrowse},
+        {MainCommand::PersonBrowse, &MasterDataWindows::showPersonBrowse},
+    };
+    for (const auto& [command, show] : entities)
+        main.setCommand(command, [this, show = show] { (masterData_.get()->*show)(); });
+    main.setCommand(MainCommand::BookBrowse, [this] { bookBrowse_->showBookBrowse(); });
+    main.setCommand(MainCommand::PhotoGallery, [this] { bookBrowse_->showGallery(); });
+    main.setCommand(MainCommand::LendingBrowse, [this] { lendingBrowse_->showLendingBrowse(); });
+}
+
+}  // namespace polcaro::shell

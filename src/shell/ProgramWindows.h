@@ -1,0 +1,68 @@
+#pragma once
+// The windows of the feature libraries, created once as children of the main window and wired
+// to its commands: master data, books, discard, statistics, lending and the browse windows. The
+// start-up makes one set; tests make the same set to drive the program through its main window.
+
+#include <memory>
+
+namespace polcaro {
+class Dialogs;
+}
+namespace polcaro::db {
+class TDataModule1;
+}
+namespace polcaro::masterdata {
+class MasterDataWindows;
+}
+namespace polcaro::books {
+class BookWindows;
+class BrowseWindows;
+}  // namespace polcaro::books
+namespace polcaro::discard {
+class DiscardWindows;
+}
+namespace polcaro::statistics {
+class StatisticsWindows;
+}
+namespace polcaro::lending {
+class LendingWindows;
+class LendingBrowseWindows;
+}  // namespace polcaro::lending
+
+namespace polcaro::shell {
+
+class TForm1;
+
+class ProgramWindows {
+public:
+    // Creates every window under `main` and sets the main window's commands to show them. The
+    // data module, the dialogs and the main window must outlive this set.
+    ProgramWindows(db::TDataModule1& dm, Dialogs& dialogs, TForm1& main);
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    masterdata::MasterDataWindows& masterData() const { return *masterData_; }
+    books::BookWindows& books() const { return *books_; }
+    discard::DiscardWindows& discard() const { return *discard_; }
+    statistics::StatisticsWindows& statistics() const { return *statistics_; }
+    lending::LendingWindows& lending() const { return *lending_; }
+    books::BrowseWindows& bookBrowse() const { return *bookBrowse_; }
+    lending::LendingBrowseWindows& lendingBrowse() const { return *lendingBrowse_; }
+
+private:
+    void wireMasterData(TForm1& main);
+    void wireDiscardAndStatistics(TForm1& main);
+    // The browse, search and list windows of master data, books and lendings, and the gallery.
+    void wireBrowse(TForm1& main);
+
+    std::unique_ptr<masterdata::MasterDataWindows> masterData_;
+    std::unique_ptr<books::BookWindows> books_;
+    std::unique_ptr<discard::DiscardWindows> discard_;
+    std::unique_ptr<statistics::StatisticsWindows> statistics_;
+    std::unique_ptr<lending::LendingWindows> lending_;
+    std::unique_ptr<books::BrowseWindows> bookBrowse_;
+    std::unique_ptr<lending::LendingBrowseWindows> lendingBrowse_;
+};
+
+}  // namespace polcaro::shell
