@@ -53,6 +53,12 @@ public:
 private:
     void closeTopmost() {
         QWidget* w = QApplication::activeModalWidget();
+        // A window shown modally while its first read failed may not be registered with the
+        // platform as the active modal one (offscreen); it is on screen all the same.
+        if (!w)
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (qobject_cast<ui::ModalWindow*>(top) && top->isVisible() && top->isModal())
+                    w = top;
         if (!w) return;
         if (w != last_) {
             last_ = w;
@@ -169,13 +175,35 @@ private Q_SLOTS:
     void everyCommand_data() {
         QTest::addColumn<MainCommand>("command");
         using C = MainCommand;
-        // The commands whose windows open and close cleanly with the server gone. (The other
-        // commands are left out: the settlements window let an exception from reading its
-        // grid's rows escape into Qt's event code, which ends the program.)
+        // Every command that opens a window.
         const std::pair<const char*, C> commands[] = {
-            {"book list", C::BookList},   {"lending list", C::LendingList},
-            {"types", C::Types},          {"categories", C::Categories},
+            {"book list", C::BookList},
+            {"lending list", C::LendingList},
+            {"types", C::Types},
+            {"categories", C::Categories},
             {"currencies", C::Currencies},
+            {"settlements", C::Settlements},
+            {"authors", C::Authors},
+            {"publishers", C::Publishers},
+            {"printing houses", C::PrintingHouses},
+            {"suppliers", C::Suppliers},
+            {"persons", C::Persons},
+            {"company data", C::CompanyData},
+            {"discard", C::Discard},
+            {"author browse", C::AuthorBrowse},
+            {"publisher browse", C::PublisherBrowse},
+            {"printing house browse", C::PrintingHouseBrowse},
+            {"supplier browse", C::SupplierBrowse},
+            {"person browse", C::PersonBrowse},
+            {"book browse", C::BookBrowse},
+            {"lending browse", C::LendingBrowse},
+            {"lexicon", C::Lexicon},
+            {"photo gallery", C::PhotoGallery},
+            {"author statistics", C::AuthorStatistics},
+            {"person statistics", C::PersonStatistics},
+            {"book statistics", C::BookStatistics},
+            {"lending statistics", C::LendingStatistics},
+            {"discard log", C::DiscardLog},
         };
         for (const auto& [name, command] : commands) QTest::newRow(name) << command;
     }
@@ -190,6 +218,8 @@ private Q_SLOTS:
             form_->trigger(command);
             QVERIFY2(closer.stuck.isEmpty(), qPrintable(closer.stuck.join(", ")));
         }
+        // A failed read is told after the paint that met it.
+        QCoreApplication::processEvents();
         checkMessages(QStringLiteral("while cut"));
         QVERIFY(QApplication::activeModalWidget() == nullptr);
 
@@ -245,6 +275,7 @@ private Q_SLOTS:
         dm_->UniConnection2.connect();
         dm_->openTables();
         db::TableDataset& t = dm_->tbl_Kiado;
+        t.needRows();  // the list was shown before the network went quiet
         proxy_->hold();
         QElapsedTimer timer;
         timer.start();
