@@ -18,6 +18,9 @@
 #include "lending/LendingWindows.h"
 #include "printing/PageBuilder.h"
 #include "printing/PageOutput.h"
+#include "shell/ErrorHandler.h"
+#include "shell/MainWindow.h"
+#include "shell/ProgramWindows.h"
 #include "shell/Startup.h"
 #include "statistics/StatisticsFigures.h"
 #include "statistics/StatisticsWindow.h"
@@ -182,6 +185,24 @@ Result startup(bool isBare) {
     }
     std::unique_ptr<Program> p;
     return timed([&] { p = std::make_unique<Program>(); }, true);
+}
+
+// The start-up as the program goes through it: the main window and every feature window exist
+// before the login (they take the lists the data module sends), the timed step is the login's
+// opening of the data and the events until the main window is idle.
+Result startupWithWindows(bool isBare) {
+    if (isBare) return startup(true);
+    Program p({}, false);
+    shell::ErrorHandler errors(p.dialogs);
+    shell::TForm1 main(*p.dm, p.dialogs, errors);
+    shell::ProgramWindows windows(*p.dm, p.dialogs, main);
+    main.show();
+    return timed(
+        [&] {
+            p.login();
+            settle();
+        },
+        true);
 }
 
 Result bareSelect(const QString& sql, const QVariantList& params = {}) {
@@ -483,6 +504,7 @@ using Measure = std::function<Result(bool)>;
 const std::vector<std::pair<QString, Measure>>& table() {
     static const std::vector<std::pair<QString, Measure>> t = {
         {"startup", startup},
+        {"startup_windows", startupWithWindows},
         {"book_list_open", bookList},
         {"lending_list_open", lendingList},
         {"book_browse_open", bookBrowse},
