@@ -218,6 +218,25 @@ protected:
     virtual bool readsKeysOnly() const { return false; }
     // Fetches the values of `rows` (all unloaded rows when `all`).
     virtual void fetchValues(const std::vector<int>& rows, bool all) const;
+
+    // The parts of a keys-first fetch that every such dataset shares. A row read for a fetch:
+    // its values and, where places are told apart by it, its order weight.
+    struct FetchedRow {
+        QByteArray sortKey;
+        QVector<QVariant> values;
+    };
+    // The keys whose rows a fetch settles: those of `rows`, or with `all` every key that has
+    // a row not loaded yet; each once. Every row of a key is settled together, so rows that
+    // share a key are matched with the server's rows of that key as a group.
+    QList<QByteArray> keysToFetch(const std::vector<int>& rows, bool all) const;
+    // "(column IN (?, …) OR column IS NULL)" for `keys`; their values are appended to `params`.
+    QString keyCondition(const QString& column, const QList<QByteArray>& keys,
+                         QVariantList& params) const;
+    // Gives the rows of each of `keys` their values from `fetched` (by key lookup bytes): rows
+    // already held keep theirs; with `byWeight` each place takes a row of its own order weight
+    // first; a place left without one is marked gone and shows its key alone.
+    void settleFetched(const QList<QByteArray>& keys, QHash<QByteArray, QList<FetchedRow>>& fetched,
+                       bool byWeight) const;
     // The row with its values, fetched with its neighbours when needed.
     const Row& loadedRow(int row) const;
     // A cell for the model: never throws; a row that cannot be read shows empty and the
@@ -265,6 +284,8 @@ protected:
     mutable std::vector<Row> rows_;
     int keyField_ = -1;                  // index of the key column in fields_, for tables
     mutable bool keyIndexDirty_ = true;  // rows were added, removed or moved
+    // The rows of each key (by its lookup bytes), rebuilt when keyIndexDirty_.
+    mutable QHash<QByteArray, QVector<int>> keySlots_;
     int current_ = -1;
     // Open with the rows not read yet (openPending).
     bool rowsPending_ = false;

@@ -61,8 +61,6 @@ private:
     QStringList lines_;
     QVariantList params_;
     std::optional<KeyedSelect> keyed_;
-    // The rows of each exact order value (by its lookup bytes), rebuilt when the rows change.
-    mutable QHash<QByteArray, QVector<int>> keySlots_;
 };
 
 // Runs statements without a result (CREATE, DELETE, UPDATE): the command object of the data

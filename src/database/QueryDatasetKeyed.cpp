@@ -5,7 +5,6 @@
 
 #include "database/DatasetSupport.h"
 
-#include <QSet>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -49,94 +48,29 @@ QString QueryDataset::keySelect() const {
 
 void QueryDataset::fetchValues(const std::vector<int>& rows, bool all) const {
     if (!keyed_ || keyField_ < 0) return;
-    if (keyIndexDirty_) {
-        keySlots_.clear();
-        for (size_t i = 0; i < rows_.size(); ++i)
-            keySlots_[rows_[i].key.lookupBytes()].push_back(int(i));
-        keyIndexDirty_ = false;
-    }
     // Every place of a wanted order value is settled together: the server's rows of that value
     // are ties, and fill its places in any order.
-    QList<QByteArray> wanted;
-    if (all) {
-        for (auto it = keySlots_.cbegin(); it != keySlots_.cend(); ++it)
-            for (int i : it.value())
-                if (!rows_[size_t(i)].loaded()) {
-                    wanted << it.key();
-                    break;
-                }
-    } else {
-        QSet<QByteArray> seen;
-        for (int i : rows) {
-            const QByteArray& k = rows_[size_t(i)].key.lookupBytes();
-            if (!seen.contains(k)) {
-                seen.insert(k);
-                wanted << k;
-            }
-        }
-    }
+    const QList<QByteArray> wanted = keysToFetch(rows, all);
     if (wanted.isEmpty()) return;
 
     QVariantList params = params_;
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(keyed_->columns, keyed_->table);
     QStringList conditions;
     if (!keyed_->where.isEmpty()) conditions << QLatin1Char('(') + keyed_->where + QLatin1Char(')');
-    if (!all) {
-        // The comparison follows the column's collation, so it may bring rows whose value only
-        // equals a wanted one in it; those are left out below.
-        QStringList marks;
-        bool withNull = false;
-        for (const QByteArray& k : wanted) {
-            const QVariant key = rows_[size_t(keySlots_.value(k).front())].key.toVariant();
-            if (key.isNull()) {
-                withNull = true;
-                continue;
-            }
-            marks << QStringLiteral("?");
-            params << key;
-        }
-        QStringList keyTerms;
-        if (!marks.isEmpty())
-            keyTerms
-                << QStringLiteral("%1 IN (%2)").arg(keyed_->order, marks.join(QLatin1Char(',')));
-        if (withNull) keyTerms << QStringLiteral("%1 IS NULL").arg(keyed_->order);
-        conditions << QLatin1Char('(') + keyTerms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    }
+    if (!all) conditions << keyCondition(keyed_->order, wanted, params);
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 
-    QHash<QByteArray, QList<QVector<QVariant>>> fetched;
+    QHash<QByteArray, QList<FetchedRow>> fetched;
     QSqlQuery q = connection_.exec(sql, params, QStringLiteral("fetch"));
     const int n = int(fields_.size());
     while (q.next()) {
-        QVector<QVariant> values(n);
-        for (int i = 0; i < n; ++i) values[i] = fromServer(i, q.value(i));
-        fetched[RowKey::lookupBytesOf(values[keyField_])].append(std::move(values));
+        FetchedRow f;
+        f.values.resize(n);
+        for (int i = 0; i < n; ++i) f.values[i] = fromServer(i, q.value(i));
+        fetched[RowKey::lookupBytesOf(f.values[keyField_])].append(std::move(f));
     }
-    for (const QByteArray& k : wanted) {
-        QList<QVector<QVariant>> found = fetched.take(k);
-        const QVector<int> slots = keySlots_.value(k);
-        // Places already filled keep their rows.
-        for (int i : slots) {
-            const Row& r = rows_[size_t(i)];
-            if (!r.loaded()) continue;
-            const qsizetype same = found.indexOf(r.values);
-            if (same >= 0) found.removeAt(same);
-        }
-        for (int i : slots) {
-            Row& r = rows_[size_t(i)];
-            if (r.loaded()) continue;
-            if (!found.isEmpty()) {
-                r.values = found.takeFirst();
-            } else {
-                // Removed or changed by another workstation since the keys were read: shown
-                // with its order value alone.
-                r.gone = true;
-                r.values = QVector<QVariant>(n);
-                r.values[keyField_] = r.key.toVariant();
-            }
-        }
-    }
+    settleFetched(wanted, fetched, false);
 }
 
 }  // namespace polcaro::db

@@ -106,8 +106,6 @@ private:
     QString heldLock_;
     // Set by a store that added the row or changed its order value.
     bool orderMoved_ = false;
-    // Row indexes by key (RowKey::lookupBytes), rebuilt when rows were added, removed or moved.
-    mutable QHash<QByteArray, QVector<int>> keySlots_;
     // The photo last read, for repeated reads of the same row.
     mutable QString cachedBlobName_;
     mutable QVector<QVariant> cachedBlobRow_;

@@ -98,32 +98,7 @@ QString TableDataset::rowSelect(QVariantList& params) const {
 }
 
 void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
-    if (keyIndexDirty_) {
-        keySlots_.clear();
-        for (size_t i = 0; i < rows_.size(); ++i)
-            keySlots_[rows_[i].key.lookupBytes()].push_back(int(i));
-        keyIndexDirty_ = false;
-    }
-    // Every row with a wanted key is settled together, so rows that share a key are matched
-    // with the server's rows of that key as a group.
-    QList<QByteArray> wanted;
-    if (all) {
-        for (auto it = keySlots_.cbegin(); it != keySlots_.cend(); ++it)
-            for (int i : it.value())
-                if (!rows_[size_t(i)].loaded()) {
-                    wanted << it.key();
-                    break;
-                }
-    } else {
-        QSet<QByteArray> seen;
-        for (int i : rows) {
-            const QByteArray& k = rows_[size_t(i)].key.lookupBytes();
-            if (!seen.contains(k)) {
-                seen.insert(k);
-                wanted << k;
-            }
-        }
-    }
+    const QList<QByteArray> wanted = keysToFetch(rows, all);
     if (wanted.isEmpty()) return;
 
     QStringList cols;
@@ -142,88 +117,21 @@ void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
     QStringList conditions;
     const QString filter = whereFilter(params);
     if (!filter.isEmpty()) conditions << QLatin1Char('(') + filter + QLatin1Char(')');
-    if (!all) {
-        QStringList marks;
-        bool withNull = false;
-        for (const QByteArray& k : wanted) {
-            const RowKey& key = rows_[size_t(keySlots_.value(k).front())].key;
-            if (key.isNull()) {
-                withNull = true;
-                continue;
-            }
-            marks << QStringLiteral("?");
-            params << key.toVariant();
-        }
-        QStringList keyTerms;
-        if (!marks.isEmpty())
-            keyTerms
-                << QStringLiteral("%1 IN (%2)").arg(quoted(key_), marks.join(QLatin1Char(',')));
-        if (withNull) keyTerms << QStringLiteral("%1 IS NULL").arg(quoted(key_));
-        conditions << QLatin1Char('(') + keyTerms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-    }
+    if (!all) conditions << keyCondition(quoted(key_), wanted, params);
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 
-    struct Fetched {
-        QByteArray sortKey;
-        QVector<QVariant> values;
-    };
-    QHash<QByteArray, QList<Fetched>> fetched;
+    QHash<QByteArray, QList<FetchedRow>> fetched;
     QSqlQuery q = connection_.exec(sql, params, QStringLiteral("fetch"));
     const int n = int(fields_.size());
     while (q.next()) {
-        Fetched f;
+        FetchedRow f;
         f.values.resize(n);
         for (int i = 0; i < n; ++i) f.values[i] = fromServer(i, q.value(i));
         if (byWeight) f.sortKey = encodeSortKey(q.value(n), textOrder);
         fetched[RowKey::lookupBytesOf(f.values[keyField_])].append(std::move(f));
     }
-    const auto take = [](QList<Fetched>& found, qsizetype i) {
-        QVector<QVariant> values = std::move(found[i].values);
-        found.removeAt(i);
-        return values;
-    };
-    for (const QByteArray& k : wanted) {
-        QList<Fetched> found = fetched.take(k);
-        const QVector<int> slots = keySlots_.value(k);
-        // Rows already held (stored or fetched before) keep theirs.
-        for (int i : slots) {
-            const Row& r = rows_[size_t(i)];
-            if (!r.loaded()) continue;
-            for (qsizetype j = 0; j < found.size(); ++j)
-                if (found[j].values == r.values) {
-                    found.removeAt(j);
-                    break;
-                }
-        }
-        // Each place takes a row of its own order weight; a place whose row changed its order
-        // value elsewhere takes one of those left.
-        std::vector<int> open;
-        for (int i : slots) {
-            Row& r = rows_[size_t(i)];
-            if (r.loaded()) continue;
-            qsizetype match = -1;
-            if (byWeight)
-                for (qsizetype j = 0; j < found.size() && match < 0; ++j)
-                    if (found[j].sortKey == r.sortKey) match = j;
-            if (match >= 0)
-                r.values = take(found, match);
-            else
-                open.push_back(i);
-        }
-        for (int i : open) {
-            Row& r = rows_[size_t(i)];
-            if (!found.isEmpty()) {
-                r.values = take(found, 0);
-            } else {
-                // Removed by another workstation since the keys were read: shown with its key,
-                // and any store or delete on it fails into the retry question.
-                r.gone = true;
-                r.values = QVector<QVariant>(n);
-                r.values[keyField_] = r.key.toVariant();
-            }
-        }
-    }
+    settleFetched(wanted, fetched, byWeight);
 }
 
 QVariant TableDataset::fromServer(int field, const QVariant& v) const {
