@@ -42,12 +42,15 @@ private:
     bool answered_ = false;
 };
 
-// Chooses a filter and a file in a file dialog and closes it with them. A dialog still reading
-// its folder may replace a choice made too early, so the choice is made again until the dialog
-// shows it; done(), not accept(), because accept() may be ignored while the folder loads.
+// Chooses a filter and a file in a file dialog and closes it with them. The dialog leaves its
+// name box alone while that box has the focus, and one still reading its folder may replace a
+// choice made too early, so the choice is made again until the dialog shows it. done(), not
+// accept(): accept() may be ignored while the folder loads. The dialog is closed whatever
+// happened, so a failure never leaves the test waiting.
 void chooseUntilItHolds(QFileDialog* dialog, const QString& filter, const QString& file) {
     const bool held = QTest::qWaitFor(
         [&] {
+            if (QWidget* focused = dialog->focusWidget()) focused->clearFocus();
             dialog->selectNameFilter(filter);
             dialog->selectFile(file);
             QTest::qWait(20);
@@ -55,8 +58,9 @@ void chooseUntilItHolds(QFileDialog* dialog, const QString& filter, const QStrin
                    dialog->selectedFiles() == QStringList{file};
         },
         20000);
-    QVERIFY2(held, qPrintable(dialog->selectedFiles().join(u',')));
+    const QString seen = dialog->selectedNameFilter() + u' ' + dialog->selectedFiles().join(u',');
     static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
+    QVERIFY2(held, qPrintable(seen));
 }
 
 QString plain(QString buttonText) {
