@@ -229,6 +229,10 @@ protected:
     // a row not loaded yet; each once. Every row of a key is settled together, so rows that
     // share a key are matched with the server's rows of that key as a group.
     QList<QByteArray> keysToFetch(const std::vector<int>& rows, bool all) const;
+    // The rows of a fetch statement (the fields in order, then with `weightColumn` the order
+    // value or weight), grouped by key lookup bytes.
+    QHash<QByteArray, QList<FetchedRow>> readFetched(QSqlQuery& q, bool weightColumn,
+                                                     bool textOrder) const;
     // "(column IN (?, …) OR column IS NULL)" for `keys`; their values are appended to `params`.
     QString keyCondition(const QString& column, const QList<QByteArray>& keys,
                          QVariantList& params) const;

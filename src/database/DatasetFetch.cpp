@@ -3,6 +3,7 @@
 #include "database/Dataset.h"
 
 #include <QSet>
+#include <QSqlQuery>
 
 namespace polcaro::db {
 
@@ -32,6 +33,20 @@ QList<QByteArray> Dataset::keysToFetch(const std::vector<int>& rows, bool all) c
         }
     }
     return wanted;
+}
+
+QHash<QByteArray, QList<Dataset::FetchedRow>> Dataset::readFetched(QSqlQuery& q, bool weightColumn,
+                                                                   bool textOrder) const {
+    QHash<QByteArray, QList<FetchedRow>> fetched;
+    const int n = int(fields_.size());
+    while (q.next()) {
+        FetchedRow f;
+        f.values.resize(n);
+        for (int i = 0; i < n; ++i) f.values[i] = fromServer(i, q.value(i));
+        if (weightColumn) f.sortKey = encodeSortKey(q.value(n), textOrder);
+        fetched[RowKey::lookupBytesOf(f.values[keyField_])].append(std::move(f));
+    }
+    return fetched;
 }
 
 QString Dataset::keyCondition(const QString& column, const QList<QByteArray>& keys,

@@ -121,16 +121,8 @@ void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
 
-    QHash<QByteArray, QList<FetchedRow>> fetched;
     QSqlQuery q = connection_.exec(sql, params, QStringLiteral("fetch"));
-    const int n = int(fields_.size());
-    while (q.next()) {
-        FetchedRow f;
-        f.values.resize(n);
-        for (int i = 0; i < n; ++i) f.values[i] = fromServer(i, q.value(i));
-        if (byWeight) f.sortKey = encodeSortKey(q.value(n), textOrder);
-        fetched[RowKey::lookupBytesOf(f.values[keyField_])].append(std::move(f));
-    }
+    QHash<QByteArray, QList<FetchedRow>> fetched = readFetched(q, byWeight, textOrder);
     settleFetched(wanted, fetched, byWeight);
 }
 

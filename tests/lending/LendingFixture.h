@@ -131,6 +131,18 @@ public:
         return count(QStringLiteral("SELECT KVE FROM Konyv WHERE CIM = ?"), {title}) != 0;
     }
     int lendingRows() const { return count(QStringLiteral("SELECT COUNT(*) FROM Kolcsonzes")); }
+    // Every lending as "take-away/return/cancelled", in take-away order: what a fault or a
+    // conflict test compares before and after an operation.
+    QStringList lendingStates() const {
+        QStringList out;
+        QSqlQuery q = sql(QStringLiteral(
+            "SELECT ELVITEL_DATIDOP, IFNULL(VISSZAH_DATIDOP, ''), STORNVA FROM Kolcsonzes "
+            "ORDER BY ELVITEL_DATIDOP"));
+        while (q.next())
+            out << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() +
+                       QLatin1Char('/') + q.value(2).toString();
+        return out;
+    }
 
     // What tells `shown` from a dataset that reads every row anew with the same filter and
     // order and goes to its first row: the first row whose values differ, a different row

@@ -31,12 +31,7 @@ class FaultsTest : public QObject {
     // What the data says about the book and its lendings.
     QString state() const {
         QStringList parts{QString::number(f.bookLent(kTitle))};
-        QSqlQuery q = f.sql(QStringLiteral(
-            "SELECT ELVITEL_DATIDOP, IFNULL(VISSZAH_DATIDOP, ''), STORNVA FROM Kolcsonzes "
-            "ORDER BY ELVITEL_DATIDOP"));
-        while (q.next())
-            parts << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() +
-                         QLatin1Char('/') + q.value(2).toString();
+        parts << f.lendingStates();
         return parts.join(QLatin1Char(' '));
     }
 

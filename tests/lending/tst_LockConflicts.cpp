@@ -47,12 +47,7 @@ class LockConflictsTest : public QObject {
                               .toString(),
                           f.value(QStringLiteral("SELECT IFNULL(TAGS_SZAM, '') FROM KOSZ"))
                               .toString()};
-        QSqlQuery q = f.sql(QStringLiteral(
-            "SELECT ELVITEL_DATIDOP, IFNULL(VISSZAH_DATIDOP, ''), STORNVA FROM Kolcsonzes "
-            "ORDER BY ELVITEL_DATIDOP"));
-        while (q.next())
-            parts << q.value(0).toString() + QLatin1Char('/') + q.value(1).toString() +
-                         QLatin1Char('/') + q.value(2).toString();
+        parts << f.lendingStates();
         return parts.join(QLatin1Char(' '));
     }
 
