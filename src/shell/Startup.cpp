@@ -3,6 +3,7 @@
 #include "common/Settings.h"
 #include "database/DataModule.h"
 #include "database/InstalledCopy.h"
+#include "database/SchemaSteps.h"
 #include "shell/AboutBox.h"
 #include "shell/ErrorHandler.h"
 #include "shell/LoginWindow.h"
@@ -21,6 +22,9 @@ namespace polcaro::shell {
 
 void openWorkingData(db::TDataModule1& dm) {
     dm.openConfig();
+    // What this version adds to the database (row identities and later tables) before the
+    // datasets learn the tables' columns; a database that cannot take it is used as it is.
+    db::runSchemaStepsAfterLogin(dm.UniConnection2, dm.dialogs());
     dm.openTables();
     dm.fillLists();
 }

@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "database/Schema.h"
+#include "database/SchemaSteps.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -33,10 +34,11 @@ db::ConnectionSettings TestDatabase::serverSettings() {
     return s;
 }
 
-TestDatabase::TestDatabase(const QString& label, bool createTables)
-    : TestDatabase(label, createTables, QString()) {}
+TestDatabase::TestDatabase(const QString& label, bool createTables, SchemaStepsRun steps)
+    : TestDatabase(label, createTables, QString(), steps) {}
 
-TestDatabase::TestDatabase(const QString& label, bool createTables, const QString& charset) {
+TestDatabase::TestDatabase(const QString& label, bool createTables, const QString& charset,
+                           SchemaStepsRun steps) {
     name_ = QStringLiteral("polcaro_test_%1_%2_%3")
                 .arg(label)
                 .arg(QCoreApplication::applicationPid())
@@ -60,6 +62,12 @@ TestDatabase::TestDatabase(const QString& label, bool createTables, const QStrin
             admin_->execDirect(sql);
         }
     admin_->execDirect(QStringLiteral("USE ") + db::quoteIdentifier(name_));
+    if (createTables && steps == SchemaStepsRun::Run) {
+        const db::SchemaStepsOutcome outcome = db::SchemaSteps(*admin_).run();
+        if (!outcome.complete)
+            throw std::runtime_error("The schema steps failed on the test database: " +
+                                     outcome.serverError.toStdString());
+    }
 }
 
 TestDatabase::~TestDatabase() {
@@ -107,6 +115,7 @@ void TestDatabase::killSession(qint64 id) const {
 }
 
 void TestDatabase::emptyTables() const {
+    // The step record stays: it tells what the tables have, not what they hold.
     for (const db::Table& t : db::schemaTables())
         admin_->execDirect(QStringLiteral("DELETE FROM %1.%2")
                                .arg(db::quoteIdentifier(name_), db::quoteIdentifier(t.name)));

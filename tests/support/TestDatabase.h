@@ -10,14 +10,21 @@
 
 namespace polcaro::test {
 
+// Whether the program's schema steps have run on the tables, as the program's login runs them;
+// `NotRun` is a database whose steps could not run (an old server, a user without ALTER).
+enum class SchemaStepsRun { Run, NotRun };
+
 class TestDatabase {
 public:
-    // `label` becomes part of the database name, so leftovers are recognisable.
-    explicit TestDatabase(const QString& label, bool createTables = true);
+    // `label` becomes part of the database name, so leftovers are recognisable. The tables,
+    // when created, get the schema steps unless `steps` says otherwise.
+    explicit TestDatabase(const QString& label, bool createTables = true,
+                          SchemaStepsRun steps = SchemaStepsRun::Run);
     // A database made beforehand with another default character set (a hosting panel's
     // utf8mb4): the database and, when `createTables`, every table of the schema take
     // `charset` instead of latin2.
-    TestDatabase(const QString& label, bool createTables, const QString& charset);
+    TestDatabase(const QString& label, bool createTables, const QString& charset,
+                 SchemaStepsRun steps = SchemaStepsRun::Run);
     ~TestDatabase();
 
     const QString& name() const { return name_; }
