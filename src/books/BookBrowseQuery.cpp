@@ -1,6 +1,7 @@
 #include "books/BookBrowseQuery.h"
 
 #include "common/Dialogs.h"
+#include "database/ExactMatch.h"
 #include "database/QueryDataset.h"
 #include "database/Schema.h"
 
@@ -42,12 +43,15 @@ QByteArray readCurrentBookPhoto(const db::Dataset& query) {
     if (!query.isOpen() || query.currentRow() < 0) return {};
     const QVariant title = query.value(QStringLiteral("CIM"));
     if (title.isNull()) return {};
-    // The plain comparison lets the server use the title index; the binary one keeps a title
+    // The plain comparison lets the server use the title index; the exact one keeps a title
     // that differs only in letter case from being taken.
+    QVariantList params;
+    const QString where =
+        db::indexedExactMatch(QStringLiteral("CIM"), title, params) + QStringLiteral(" AND ") +
+        db::exactMatch(QStringLiteral("ISBN"), query.value(QStringLiteral("ISBN")), params);
     QSqlQuery q = query.connection().exec(
-        QStringLiteral("SELECT FOTO FROM Konyv WHERE CIM = ? AND CIM COLLATE latin2_bin = ? "
-                       "AND ISBN <=> ? LIMIT 1"),
-        {title, title, query.value(QStringLiteral("ISBN"))}, QStringLiteral("photo"));
+        QStringLiteral("SELECT FOTO FROM Konyv WHERE %1 LIMIT 1").arg(where), params,
+        QStringLiteral("photo"));
     if (!q.next() || q.value(0).isNull()) return {};
     return q.value(0).toByteArray();
 }

@@ -1,8 +1,11 @@
 #include "books/BookListWindow.h"
 
+#include "database/BookRows.h"
+
 #include "books/ModifyBookWindow.h"
 #include "books/NewBookWindow.h"
 #include "common/Dialogs.h"
+#include "database/BookRows.h"
 #include "database/DataModule.h"
 #include "ui/DatasetGrid.h"
 #include "ui/GuardedCommand.h"
@@ -88,6 +91,12 @@ TForm23::TForm23(db::TDataModule1& dataModule, Dialogs& dialogs, TForm24& newWin
         strip_->addButton(QStringLiteral("Keresés - ISBN"),
                           QStringLiteral("Keresés - ISBN|Adatok keresése ISBN alapján !")),
         &QPushButton::clicked, this, [this] { searchIsbn(); });
+    duplicatesButton_ = strip_->addButton(
+        QStringLiteral("Többször felvett címek"),
+        QStringLiteral("Többször felvett címek|Csak a több sorban is felvett címek könyvei !"));
+    duplicatesButton_->setCheckable(true);
+    ui::onCommand(duplicatesButton_, &QPushButton::clicked, this,
+                  [this] { showDuplicateTitles(duplicatesButton_->isChecked()); });
     strip_->addSpacing(12);
     strip_->addWidget(count_);
     strip_->addStretch();
@@ -114,7 +123,17 @@ void TForm23::showEvent(QShowEvent* event) {
     grid_->setFocus(Qt::OtherFocusReason);
 }
 
+void TForm23::showDuplicateTitles(bool on) {
+    table_.setServerCondition(on ? db::duplicateTitleCondition() : QString());
+    table_.first();
+    showCount();
+}
+
 void TForm23::hideEvent(QHideEvent* event) {
+    if (duplicatesButton_->isChecked()) {
+        duplicatesButton_->setChecked(false);
+        ui::runCommand([this] { table_.setServerCondition({}); });
+    }
     if (filterSaved_) {
         filterSaved_ = false;
         ui::runCommand([this] { table_.restoreFilterState({savedFilter_, savedFiltered_}); });

@@ -48,6 +48,10 @@ public:
     // "Keresés - ISBN": the first book in ISBN order whose ISBN begins with the answer; the
     // list is in title order again afterwards, with that book current.
     bool searchIsbn();
+    // "Többször felvett címek" (a toggle): only the books whose title is held by more than one
+    // row, so that a librarian can retitle one of them; off again when the window closes.
+    void showDuplicateTitles(bool on);
+    QPushButton* duplicatesButton() const { return duplicatesButton_; }
 
     ui::DatasetGrid& grid() const { return *grid_; }
     ui::RecordNavigator& navigator() const { return *navigator_; }
@@ -72,6 +76,7 @@ private:
     ui::RecordNavigator* navigator_;
     ui::RecordCountDisplay* count_;
     ui::DatasetGrid* grid_;
+    QPushButton* duplicatesButton_ = nullptr;
     QString savedFilter_;
     bool savedFiltered_ = false;
     bool filterSaved_ = false;

@@ -1,7 +1,10 @@
 #include "books/BookStore.h"
 
 #include "books/BookFields.h"
+#include "database/BookRows.h"
 #include "database/DataModule.h"
+#include "database/NameClaim.h"
+#include "database/RowIdentity.h"
 
 #include <QSqlQuery>
 
@@ -55,6 +58,78 @@ bool BookStore::insertBooks(const QStringList& titles, const BookValues& values,
     // Rows stored before a copy was given up went with the rollback: read the table again.
     if (!stored) t.refresh();
     return stored;
+}
+
+NewBookResult BookStore::storeNewBook(const QString& typedTitle, const QStringList& titles,
+                                      const BookValues& values, const QByteArray& photo) {
+    // The claim outlives the transaction: another workstation's check of the title runs after
+    // this store's commit.
+    db::NameClaim claim(dm_.UniConnection2, QStringLiteral("Konyv"), typedTitle);
+    std::optional<db::Transaction> transaction(std::in_place, dm_.UniConnection2);
+    if (claim.taken(kTitle)) return NewBookResult::TitleTaken;
+    // Whatever was stored inside the transaction goes with its rollback: the rows are read
+    // again only after it.
+    const auto rolledBack = [&] {
+        transaction.reset();
+        dm_.tbl_Konyv.refresh();
+    };
+    bool stored = false;
+    try {
+        stored = insertBooks(titles, values, photo);
+        if (stored) transaction->commit();
+    } catch (...) {
+        rolledBack();
+        throw;
+    }
+    if (!stored) {
+        rolledBack();
+        return NewBookResult::GivenUp;
+    }
+    return NewBookResult::Stored;
+}
+
+QString BookStore::goneMessage() {
+    return QStringLiteral(
+        "A könyvet időközben egy másik munkaállomás törölte vagy más címre "
+        "módosította, ezért az adatokat nem tároltuk !");
+}
+
+QString BookStore::goToOpened(const OpenedBook& book, const QString& goneMessage) {
+    db::TableDataset& t = dm_.tbl_Konyv;
+    int row = -1;
+    if (book.id != 0) {
+        row = t.rowOfId(book.id);
+        // Retitled elsewhere: no longer the book the user sees.
+        if (row >= 0 && t.valueAt(row, kTitle).toString() != book.title) row = -1;
+    } else {
+        // Rows without identities that share the title cannot be told apart: the operation
+        // would not know which one it writes.
+        if (!t.hasRowIdentity() && db::bookRowsWithTitle(dm_.UniConnection2, book.title) > 1)
+            return db::ambiguousTitleMessage(book.title);
+        const int current = t.currentRow();
+        row = current >= 0 && t.valueAt(current, kTitle).toString() == book.title
+                  ? current
+                  : t.keyRow(book.title);
+    }
+    if (row < 0) return goneMessage;
+    if (row != t.currentRow() && !t.setCurrentRow(row)) return goneMessage;
+    return {};
+}
+
+BookOutcome BookStore::storeOpened(const OpenedBook& book, const BookValues& values,
+                                   const std::optional<QByteArray>& photo) {
+    db::TableDataset& t = dm_.tbl_Konyv;
+    if (!t.hasRowIdentity() && db::bookRowsWithTitle(dm_.UniConnection2, book.title) > 1)
+        return {false, db::ambiguousTitleMessage(book.title)};
+    // The row in edit state is the opened one unless the rows were read again meanwhile.
+    const bool opened = t.isEditing() && (book.id != 0 ? t.currentRowId() == book.id
+                                                       : t.field(kTitle).asString() == book.title);
+    if (!opened) {
+        if (t.isEditing()) t.cancel();
+        const QString refusal = goToOpened(book, goneMessage());
+        if (!refusal.isEmpty()) return {false, refusal};
+    }
+    return {storeCurrent(values, photo), {}};
 }
 
 bool BookStore::storeCurrent(const BookValues& values, const std::optional<QByteArray>& photo) {
@@ -122,35 +197,37 @@ std::vector<std::pair<int, QString>> BookStore::addListValues(const BookInput& i
 bool BookStore::currentIsLent() {
     db::TableDataset& t = dm_.tbl_Konyv;
     if (t.field(kLent).asBoolean()) return true;
-    // Another workstation may have lent it since the rows were read: ask the server too.
-    QSqlQuery q = dm_.UniConnection2.exec(
-        QStringLiteral("SELECT COUNT(*) FROM `Kolcsonzes` WHERE `KONYV_CIM` = ? AND "
-                       "COALESCE(`VISSZAH_DATIDOP`, '') = '' AND COALESCE(`STORNVA`, 0) = 0"),
-        {t.field(kTitle).asString()}, QStringLiteral("open lending"));
-    return q.next() && q.value(0).toLongLong() > 0;
+    // Another workstation may have lent it since the rows were read: ask the server too. The
+    // lendings of this row, and those of its title that name no row.
+    const bool linked =
+        t.hasRowIdentity() &&
+        db::hasColumn(dm_.UniConnection2, QStringLiteral("Kolcsonzes"), db::lentBookIdColumn());
+    return db::openLendingExists(dm_.UniConnection2, t.field(kTitle).asString(), t.currentRowId(),
+                                 linked);
 }
 
-BookOutcome BookStore::retitle(const QString& currentTitle, const QString& newTitle) {
+BookOutcome BookStore::retitle(const OpenedBook& book, const QString& newTitle) {
     db::TableDataset& t = dm_.tbl_Konyv;
     if (newTitle.trimmed().isEmpty()) return {false, QStringLiteral("A cím megadása kötelező !")};
-    if (newTitle == currentTitle)
+    if (newTitle == book.title)
         return {false, QStringLiteral("Az új cím nem tér el az eredetitől !")};
     if (newTitle.size() > kTitleLength)
         return {false, QStringLiteral("A cím legfeljebb %1 karakter lehet !").arg(kTitleLength)};
-    bool taken = false;
+    // The new title is claimed before the transaction and kept until after it, so another
+    // workstation storing or retitling to it at the same moment finds this one's row.
+    db::NameClaim claim(dm_.UniConnection2, QStringLiteral("Konyv"), newTitle);
+    db::Transaction transaction(dm_.UniConnection2);
+    if (claim.taken(kTitle))
+        return {false, QStringLiteral("Már szerepel ilyen című könyv az adatállományban !")};
+    QString refusal;
     try {
-        taken = t.keyRow(newTitle) >= 0;
+        if (t.isEditing()) t.cancel();
+        refusal = goToOpened(book, QStringLiteral("Nem található az eredeti rekord !"));
     } catch (const db::DbError&) {
         dm_.dialogs().attention(QStringLiteral("Hiba történt !!!"));
+        refusal = QStringLiteral("Nem található az eredeti rekord !");
     }
-    if (taken) return {false, QStringLiteral("Már szerepel ilyen című könyv az adatállományban !")};
-    bool found = false;
-    try {
-        found = t.findKey(currentTitle);
-    } catch (const db::DbError&) {
-        dm_.dialogs().attention(QStringLiteral("Hiba történt !!!"));
-    }
-    if (!found) return {false, QStringLiteral("Nem található az eredeti rekord !")};
+    if (!refusal.isEmpty()) return {false, refusal};
     if (currentIsLent())
         return {false,
                 QStringLiteral("A könyv ki van kölcsönözve, ezért a címe nem módosítható (előbb "
@@ -161,10 +238,20 @@ BookOutcome BookStore::retitle(const QString& currentTitle, const QString& newTi
         t.cancel();
         return {};
     }
+    try {
+        transaction.commit();
+    } catch (...) {
+        t.refresh();
+        throw;
+    }
     return {true, QStringLiteral("Cím módosítás megtörtént !")};
 }
 
 BookOutcome BookStore::checkDeletable() {
+    db::TableDataset& t = dm_.tbl_Konyv;
+    const QString title = t.field(kTitle).asString();
+    if (!t.hasRowIdentity() && db::bookRowsWithTitle(dm_.UniConnection2, title) > 1)
+        return {false, db::ambiguousTitleMessage(title)};
     if (currentIsLent())
         return {false,
                 QStringLiteral("A könyv ki van kölcsönözve, ezért nem törölhető (előbb vegye "

@@ -28,6 +28,18 @@ struct BookOutcome {
     QString message;
 };
 
+// The book a window opened: its row's identity (0 where the table has none) and its title.
+struct OpenedBook {
+    qint64 id = 0;
+    QString title;
+};
+
+enum class NewBookResult {
+    Stored,      // every copy stored
+    TitleTaken,  // a book holds the typed title already (checked on the server): nothing stored
+    GivenUp,     // the user gave up at a retry question: nothing stored
+};
+
 class BookStore {
 public:
     explicit BookStore(db::TDataModule1& dataModule) : dm_(dataModule) {}
@@ -37,10 +49,26 @@ public:
     // row is stored and `tbl_Konyv` is read again.
     bool insertBooks(const QStringList& titles, const BookValues& values, const QByteArray& photo);
 
+    // The new-book window's store: insertBooks under the rule that no book holds
+    // `typedTitle` yet, checked on the server under the title's named lock inside the store's
+    // transaction, so two workstations storing one title at the same moment store it once.
+    NewBookResult storeNewBook(const QString& typedTitle, const QStringList& titles,
+                               const BookValues& values, const QByteArray& photo);
+
+    // Makes the opened book's row the current row of `tbl_Konyv` again: by its identity, and
+    // still with its title; without identities by its title, which one row must hold. Answers
+    // the message that says why not (removed or retitled meanwhile: `goneMessage`; several rows
+    // without identity hold the title), empty when it is current.
+    QString goToOpened(const OpenedBook& book, const QString& goneMessage);
     // Writes `values` into the current row of `tbl_Konyv` (put into edit state when it is not)
     // and stores it; `SVE` and `KVE` are left alone; the photo only when given. False when the
     // edit or the store was given up; a failed store leaves the row in edit state.
     bool storeCurrent(const BookValues& values, const std::optional<QByteArray>& photo);
+    // The modify window's store: storeCurrent on the opened book's row; when that row is gone
+    // (removed or retitled meanwhile) or cannot be told from another, nothing is written and the
+    // outcome says why.
+    BookOutcome storeOpened(const OpenedBook& book, const BookValues& values,
+                            const std::optional<QByteArray>& photo);
 
     // The reference lists in their order: each list field whose trimmed text is not empty and
     // whose table has no row with that key (exactly as typed) gets one. Answers the lists that
@@ -48,9 +76,10 @@ public:
     std::vector<std::pair<int, QString>> addListValues(const BookInput& input);
 
     // The retitle of the modify window: refuses an empty title, the current title itself, a
-    // title stored already (exactly), a missing original and a book out on loan; else stores
-    // the new title in the row of `currentTitle`, which stays current.
-    BookOutcome retitle(const QString& currentTitle, const QString& newTitle);
+    // title stored already (exactly, checked on the server under the new title's named lock
+    // inside the transaction that stores it), a missing original and a book out on loan; else
+    // stores the new title in the opened book's row, which stays current.
+    BookOutcome retitle(const OpenedBook& book, const QString& newTitle);
 
     // Whether the current book may be deleted: refused, with its message, while it is out on
     // loan.
@@ -59,6 +88,9 @@ public:
     // Whether the current book is out on loan: its lent flag, or an open lending (neither
     // returned nor cancelled) under its title on the server.
     bool currentIsLent();
+
+    // "A könyvet időközben egy másik munkaállomás törölte vagy más címre módosította, …"
+    static QString goneMessage();
 
     // The dataset of a book list's table.
     db::TableDataset& listTable(int list) const;

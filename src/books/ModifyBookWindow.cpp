@@ -62,6 +62,7 @@ void TForm25::load() {
             QStringLiteral("A kép nem jeleníthető meg: ismeretlen vagy hibás képformátum !"));
     if (!form().photoBox()->isEmpty()) form().showPictureSize();
     currentTitle_ = t.field(QStringLiteral("CIM")).asString();
+    openedId_ = t.currentRowId();
 }
 
 bool TForm25::store() {
@@ -71,7 +72,10 @@ bool TForm25::store() {
     ui::PhotoBox* photo = form().photoBox();
     const std::optional<QByteArray> changedPhoto =
         photo->isModified() ? std::optional<QByteArray>(photo->bytes()) : std::nullopt;
-    if (!store_.storeCurrent(*values, changedPhoto)) return false;
+    const BookOutcome stored =
+        store_.storeOpened({openedId_, currentTitle_}, *values, changedPhoto);
+    if (!stored.message.isEmpty()) dialogs_.attention(stored.message);
+    if (!stored.done) return false;
     addListValues(input);
     showCount();
     form().description()->clear();
@@ -87,7 +91,7 @@ bool TForm25::retitle() {
                                .prompt(QStringLiteral("Cím módosítás:"),
                                        QStringLiteral("Módosítás erre a címre:"), currentTitle_)
                                .value_or(currentTitle_);
-    const BookOutcome outcome = store_.retitle(currentTitle_, answer);
+    const BookOutcome outcome = store_.retitle({openedId_, currentTitle_}, answer);
     if (!outcome.message.isEmpty()) dialogs_.attention(outcome.message);
     if (!outcome.done) return false;
     form().setText(QStringLiteral("CIM"), answer);

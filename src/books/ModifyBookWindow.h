@@ -33,6 +33,7 @@ private:
     void load();
 
     QString currentTitle_;
+    qint64 openedId_ = 0;  // the opened book row's identity; 0 where the table has none
     QPushButton* retitleButton_;
 };
 

@@ -49,7 +49,16 @@ bool TForm24::store() {
         dialogs_.attention(message);
         return false;
     }
-    if (!store_.insertBooks(*titles, *values, form().photoBox()->bytes())) return false;
+    // Checked again on the server, under the title's lock, inside the store: a book stored
+    // meanwhile on another workstation is found there.
+    const NewBookResult stored =
+        store_.storeNewBook(input.title(), *titles, *values, form().photoBox()->bytes());
+    if (stored == NewBookResult::TitleTaken) {
+        dialogs_.attention(
+            QStringLiteral("A megadott címmel már van felvéve könyv a rendszerbe !"));
+        return false;
+    }
+    if (stored != NewBookResult::Stored) return false;
     addListValues(input);
     discard();
     dialogs_.attention(QStringLiteral("Adatok tárolása megtörtént !"));

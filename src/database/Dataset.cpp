@@ -252,6 +252,7 @@ void Dataset::refresh() {
     const RowKey wasKey = !had ? RowKey() : wasPending ? *noted : rows_[size_t(current_)].key;
     const QVector<QVariant> wasValues =
         had && !wasPending ? rows_[size_t(current_)].values : QVector<QVariant>();
+    const qint64 wasId = had && !wasPending ? rows_[size_t(current_)].id : 0;
     const int wasIndex = current_;
     // Read before the reset: a refresh that fails leaves the rows as they were.
     std::vector<Row> fresh;
@@ -274,8 +275,11 @@ void Dataset::refresh() {
             } catch (const DbError&) {
                 // The values come with the next read; the first row of the key stays current.
             }
+            // By its identity where the table has one (rows of equal values stay apart).
             for (int i : same)
-                if (rows_[size_t(i)].values == wasValues) found = i;
+                if (wasId != 0 ? rows_[size_t(i)].id == wasId
+                               : rows_[size_t(i)].values == wasValues)
+                    found = i;
         }
         if (found < 0 && !same.empty()) found = same.front();
     } else if (had) {
@@ -535,6 +539,13 @@ QVariant Dataset::valueAt(int row, const QString& name) const {
     if (row == current_ && isEditing()) return buffer_[i];
     if (i == keyField_ && readsKeysOnly()) return rows_[size_t(row)].key.toVariant();
     return loadedRow(row).values[i];
+}
+
+qint64 Dataset::rowIdAt(int row) const {
+    if (rowIdColumn_.isEmpty()) return 0;
+    needRows();
+    if (row < 0 || row >= int(rows_.size())) return 0;
+    return loadedRow(row).id;
 }
 
 QByteArray Dataset::blob(const QString& name) const {

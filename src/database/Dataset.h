@@ -157,6 +157,12 @@ public:
     Field field(const QString& name);
     QVariant value(const QString& name) const;
     QVariant valueAt(int row, const QString& name) const;
+    // The row's stable identity (the table's invisible primary key), 0 when the table has none
+    // or the row's values were not read yet (valueAt reads them).
+    qint64 rowIdAt(int row) const;
+    qint64 currentRowId() const { return currentRow() < 0 ? 0 : rowIdAt(currentRow()); }
+    // Whether the rows carry the table's stable identity.
+    bool hasRowIdentity() const { return !rowIdColumn_.isEmpty(); }
     // Photo bytes of the current row, read on demand; empty when null.
     virtual QByteArray blob(const QString& name) const;
     bool isBlobField(const QString& name) const;
@@ -205,6 +211,7 @@ protected:
         RowKey key;                // the key column's value (tables read keys first)
         QByteArray sortKey;        // encodeSortKey of the order column's value
         QVector<QVariant> values;  // one per field; empty until fetched
+        qint64 id = 0;             // the stable identity, read with the values; 0: none
         bool gone = false;         // not found any more when its values were fetched
         bool loaded() const { return gone || !values.isEmpty(); }
     };
@@ -224,6 +231,7 @@ protected:
     struct FetchedRow {
         QByteArray sortKey;
         QVector<QVariant> values;
+        qint64 id = 0;
     };
     // The keys whose rows a fetch settles: those of `rows`, or with `all` every key that has
     // a row not loaded yet; each once. Every row of a key is settled together, so rows that
@@ -301,6 +309,9 @@ protected:
     bool eof_ = true;
     bool bof_ = true;
     QString orderColumn_;
+    // The table's invisible primary key, read after the values (and the order weight) of a
+    // row; empty when the table has none.
+    QString rowIdColumn_;
     QString filterText_;
     bool filtered_ = false;
 

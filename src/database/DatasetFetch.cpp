@@ -44,6 +44,7 @@ QHash<QByteArray, QList<Dataset::FetchedRow>> Dataset::readFetched(QSqlQuery& q,
         f.values.resize(n);
         for (int i = 0; i < n; ++i) f.values[i] = fromServer(i, q.value(i));
         if (weightColumn) f.sortKey = encodeSortKey(q.value(n), textOrder);
+        if (!rowIdColumn_.isEmpty()) f.id = q.value(weightColumn ? n + 1 : n).toLongLong();
         fetched[RowKey::lookupBytesOf(f.values[keyField_])].append(std::move(f));
     }
     return fetched;
@@ -73,10 +74,10 @@ QString Dataset::keyCondition(const QString& column, const QList<QByteArray>& ke
 
 void Dataset::settleFetched(const QList<QByteArray>& keys,
                             QHash<QByteArray, QList<FetchedRow>>& fetched, bool byWeight) const {
-    const auto take = [](QList<FetchedRow>& found, qsizetype i) {
-        QVector<QVariant> values = std::move(found[i].values);
+    const auto take = [](Row& r, QList<FetchedRow>& found, qsizetype i) {
+        r.values = std::move(found[i].values);
+        r.id = found[i].id;
         found.removeAt(i);
-        return values;
     };
     const int n = int(fields_.size());
     for (const QByteArray& k : keys) {
@@ -87,7 +88,7 @@ void Dataset::settleFetched(const QList<QByteArray>& keys,
             const Row& r = rows_[size_t(i)];
             if (!r.loaded()) continue;
             for (qsizetype j = 0; j < found.size(); ++j)
-                if (found[j].values == r.values) {
+                if (found[j].id == r.id && found[j].values == r.values) {
                     found.removeAt(j);
                     break;
                 }
@@ -104,14 +105,14 @@ void Dataset::settleFetched(const QList<QByteArray>& keys,
                 for (qsizetype j = 0; j < found.size() && match < 0; ++j)
                     if (found[j].sortKey == r.sortKey) match = j;
             if (match >= 0)
-                r.values = take(found, match);
+                take(r, found, match);
             else
                 open.push_back(i);
         }
         for (int i : open) {
             Row& r = rows_[size_t(i)];
             if (!found.isEmpty()) {
-                r.values = take(found, 0);
+                take(r, found, 0);
             } else {
                 // Removed or changed by another workstation since the keys were read: shown
                 // with its key alone, and any store or delete on it fails into the retry

@@ -19,19 +19,18 @@ SchemaStep rowIdentityStep() {
 }
 
 SchemaStep lentBookStep() {
-    return {QStringLiteral("lent-book-row"),
-            QStringLiteral("A kölcsönzés rejtett oszlopban őrzi a kikölcsönzött könyvsor "
-                           "azonosítóját (KONYV_SOR_AZ)."),
-            {addInvisibleColumnChange(QStringLiteral("Kolcsonzes"), lentBookIdColumn(),
-                                      QStringLiteral("BIGINT UNSIGNED NULL")),
-             addIndexChange(QStringLiteral("Kolcsonzes"), lentBookIdColumn(),
-                            {lentBookIdColumn()})}};
+    return {
+        QStringLiteral("lent-book-row"),
+        QStringLiteral("A kölcsönzés rejtett oszlopban őrzi a kikölcsönzött könyvsor "
+                       "azonosítóját (KONYV_SOR_AZ)."),
+        {addInvisibleColumnChange(QStringLiteral("Kolcsonzes"), lentBookIdColumn(),
+                                  QStringLiteral("BIGINT UNSIGNED NULL")),
+         addIndexChange(QStringLiteral("Kolcsonzes"), lentBookIdColumn(), {lentBookIdColumn()})}};
 }
 
 std::vector<SchemaStep> buildSteps() {
     return {
-        rowIdentityStep(),
-        lentBookStep(),
+        rowIdentityStep(), lentBookStep(),
         // Later steps are appended here.
     };
 }

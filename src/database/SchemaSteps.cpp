@@ -112,9 +112,9 @@ SchemaSteps::SchemaSteps(const Connection& connection, const std::vector<SchemaS
 QStringList SchemaSteps::recorded() const {
     QStringList names;
     if (!tableExists(c_, currentDatabase(c_), QLatin1String(kSchemaStepTable))) return names;
-    QSqlQuery query = c_.exec(
-        QStringLiteral("SELECT `NEV` FROM %1").arg(q(QLatin1String(kSchemaStepTable))), {},
-        QStringLiteral("schema"));
+    QSqlQuery query =
+        c_.exec(QStringLiteral("SELECT `NEV` FROM %1").arg(q(QLatin1String(kSchemaStepTable))), {},
+                QStringLiteral("schema"));
     while (query.next()) names << query.value(0).toString();
     return names;
 }
@@ -131,9 +131,10 @@ void SchemaSteps::runStep(const SchemaStep& step) const {
     const QString database = currentDatabase(c_);
     for (const SchemaChange& change : step.changes)
         if (!change.isDone(c_, database)) c_.execDirect(change.statement, step.name);
-    c_.exec(QStringLiteral("INSERT IGNORE INTO %1 (`NEV`, `LEIRAS`, `IDOPONT`) VALUES (?, ?, NOW())")
-                .arg(q(QLatin1String(kSchemaStepTable))),
-            {step.name, step.description}, step.name);
+    c_.exec(
+        QStringLiteral("INSERT IGNORE INTO %1 (`NEV`, `LEIRAS`, `IDOPONT`) VALUES (?, ?, NOW())")
+            .arg(q(QLatin1String(kSchemaStepTable))),
+        {step.name, step.description}, step.name);
 }
 
 SchemaStepsOutcome SchemaSteps::run() {
@@ -143,8 +144,8 @@ SchemaStepsOutcome SchemaSteps::run() {
         if (e.kind() == DbError::Kind::LostConnection) throw e;
         outcome.complete = false;
         outcome.failedStep = current;
-        outcome.serverError = e.sqlError().databaseText().isEmpty() ? e.text()
-                                                                    : e.sqlError().databaseText();
+        outcome.serverError =
+            e.sqlError().databaseText().isEmpty() ? e.text() : e.sqlError().databaseText();
         outcome.serverErrorCode = e.serverErrorNumber();
         outcome.lacksRights = isRightsError(outcome.serverErrorCode);
     };
@@ -165,8 +166,7 @@ SchemaStepsOutcome SchemaSteps::run() {
         if (deadline.hasExpired()) {
             outcome.complete = false;
             outcome.failedStep = current;
-            outcome.serverError =
-                QStringLiteral("egy másik munkaállomás még bővíti az adatbázist");
+            outcome.serverError = QStringLiteral("egy másik munkaállomás még bővíti az adatbázist");
             return outcome;
         }
         QThread::msleep(100);
@@ -194,16 +194,18 @@ QString SchemaStepsOutcome::message(const QString& database, const QString& user
         " Addig a program a megszokott módon működik, de nem engedi azokat a műveleteket, "
         "amelyek egy több sorban is felvett könyvcímnél nem egyértelműek.");
     if (lacksRights)
-        return QStringLiteral("Az adatbázis bővítése (%1) nem futott le, mert a(z) %2 "
-                              "felhasználónak nincs hozzá joga (%3). Kérje meg a rendszergazdát, "
-                              "hogy adjon a felhasználónak CREATE, ALTER és INDEX jogot a(z) %4 "
-                              "adatbázisra.")
+        return QStringLiteral(
+                   "Az adatbázis bővítése (%1) nem futott le, mert a(z) %2 "
+                   "felhasználónak nincs hozzá joga (%3). Kérje meg a rendszergazdát, "
+                   "hogy adjon a felhasználónak CREATE, ALTER és INDEX jogot a(z) %4 "
+                   "adatbázisra.")
                    .arg(failedStep, user, serverError, database) +
                after;
-    return QStringLiteral("Az adatbázis bővítése (%1) nem futott le (%2). Kérje meg a "
-                          "rendszergazdát, hogy a szerver legalább MariaDB 10.3 (vagy MySQL "
-                          "8.0.23) legyen, és a felhasználónak legyen CREATE, ALTER és INDEX joga "
-                          "a(z) %3 adatbázisra.")
+    return QStringLiteral(
+               "Az adatbázis bővítése (%1) nem futott le (%2). Kérje meg a "
+               "rendszergazdát, hogy a szerver legalább MariaDB 10.3 (vagy MySQL "
+               "8.0.23) legyen, és a felhasználónak legyen CREATE, ALTER és INDEX joga "
+               "a(z) %3 adatbázisra.")
                .arg(failedStep, serverError, database) +
            after;
 }

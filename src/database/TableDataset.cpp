@@ -4,6 +4,7 @@
 
 #include "common/Latin2.h"
 #include "database/DatasetSupport.h"
+#include "database/ExactMatch.h"
 
 #include <QScopeGuard>
 #include <optional>
@@ -178,31 +179,31 @@ bool TableDataset::withRetry(FailedOperation what, const std::function<void()>& 
     }
 }
 
-// The WHERE condition that finds `row` again by every value it was read with. The key column
-// comes first in its plain form, so the server reaches the candidates through its index. Text
-// is compared as UTF-8 under its binary collation, exact in letter case whatever character set
-// the column has (a database made beforehand may not be latin2).
+// The WHERE condition that finds `row` again: by its identity where the table has one, and by
+// every value it was read with, so a row changed elsewhere meanwhile is not found. Without an
+// identity the key column comes first in its plain form, so the server reaches the candidates
+// through its index. Text compares exactly (letter case included, whatever character set the
+// column has), and every value null-safely: a null text stored as NULL matches it again.
 QString TableDataset::identity(const Row& row, QVariantList& params) const {
     QStringList parts;
-    const QVariant& key = row.values[keyField_];
-    if (key.isNull()) {
+    if (!rowIdColumn_.isEmpty() && row.id != 0) {
+        parts << QStringLiteral("%1 = ?").arg(quoted(rowIdColumn_));
+        params << row.id;
+    } else if (isNullValue(row.values[keyField_])) {
         parts << QStringLiteral("%1 IS NULL").arg(quoted(key_));
     } else {
+        // The plain form reaches the candidates through the key's index; the exact comparison
+        // of every column follows.
         parts << QStringLiteral("%1 = ?").arg(quoted(key_));
-        params << bindable(key);
+        params << bindable(row.values[keyField_]);
     }
     for (size_t i = 0; i < fields_.size(); ++i) {
         const QString col = quoted(fields_[i].name);
         const QVariant& v = row.values[int(i)];
-        if (v.isNull()) {
-            parts << QStringLiteral("%1 IS NULL").arg(col);
-        } else if (isText(fields_[i].type)) {
-            parts << QStringLiteral("CONVERT(%1 USING utf8mb4) COLLATE utf8mb4_bin = ?").arg(col);
-            params << v;
-        } else {
-            parts << QStringLiteral("%1 = ?").arg(col);
-            params << bindable(v);
-        }
+        if (isText(fields_[i].type))
+            parts << exactMatch(col, v, params);
+        else
+            parts << sameValue(col, bindable(v), params);
     }
     return parts.join(QStringLiteral(" AND "));
 }
@@ -286,6 +287,7 @@ void TableDataset::storeRow() {
     // The write runs in its own short transaction (or the caller's): when the connection breaks
     // before the commit, the server rolls it back, so the outcome is known.
     std::optional<Transaction> tx;
+    qint64 insertedId = 0;
     if (inserted) {
         for (size_t i = 0; i < fields_.size(); ++i) {
             cols << quoted(fields_[i].name);
@@ -298,9 +300,11 @@ void TableDataset::storeRow() {
         }
         const QString marks = QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(','));
         tx.emplace(connection_);
-        connection_.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(quoted(table_), cols.join(QLatin1Char(',')), marks),
-                         params, QStringLiteral("post"));
+        QSqlQuery q = connection_.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                           .arg(quoted(table_), cols.join(QLatin1Char(',')), marks),
+                                       params, QStringLiteral("post"));
+        // The new row's identity, so it is found again without a re-read.
+        if (!rowIdColumn_.isEmpty()) insertedId = q.lastInsertId().toLongLong();
     } else {
         for (size_t i = 0; i < fields_.size(); ++i) {
             const QVariant& now = buffer_[int(i)];
@@ -338,6 +342,7 @@ void TableDataset::storeRow() {
         row.values[int(i)] = v;
     }
     row.key = RowKey::fromVariant(row.values[keyField_]);
+    if (inserted) row.id = insertedId;
     if (inserted || row.key != oldKey) keyIndexDirty_ = true;
     orderMoved_ = moved;
     if (moved) row.sortKey = newSortKey;
@@ -361,8 +366,7 @@ QByteArray TableDataset::sortKeyFor(const QVariant& v) const {
     const QString charset = f.charset.isEmpty() ? QLatin1String(kCharset) : f.charset;
     const QString collation = f.collation.isEmpty() ? QLatin1String(kCollation) : f.collation;
     QSqlQuery q = connection_.exec(
-        QStringLiteral(
-            "SELECT WEIGHT_STRING(CAST(? AS CHAR(1000) CHARACTER SET %1) COLLATE %2)")
+        QStringLiteral("SELECT WEIGHT_STRING(CAST(? AS CHAR(1000) CHARACTER SET %1) COLLATE %2)")
             .arg(charset, collation),
         {v}, QStringLiteral("order"));
     if (!q.next())

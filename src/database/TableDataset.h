@@ -2,11 +2,12 @@
 // A dataset that edits one table of the schema. Rows are ordered by the key column unless
 // another order is set, and found by it with findKey.
 //
-// The tables have no primary key, so a stored or deleted row is found again by the values it
-// was read with (null-safe, letter case exact, whatever the column's character set), one row at
-// most. When no such row exists any more (another workstation changed or removed it) the store
-// or delete fails (RowChanged) into the handler, which may have the rows re-read; it never
-// writes over someone else's change or touches a second row.
+// A stored or deleted row is found again by its identity (the invisible primary key the schema
+// steps add) where the table has one, and by the values it was read with (null-safe, letter case
+// exact, whatever the column's character set), one row at most. When no such row exists any more
+// (another workstation changed or removed it) the store or delete fails (RowChanged) into the
+// handler, which may have the rows re-read; it never writes over someone else's change or touches a
+// second row.
 //
 // A row in edit state is held by the session's named lock on database, table and key, from
 // edit() until it is stored, cancelled, the dataset closes or the connection ends; no
@@ -31,6 +32,9 @@ public:
     bool findKey(const QVariant& value);
     // The first row whose key equals `value` exactly, without moving or ending an edit; -1.
     int keyRow(const QVariant& value) const;
+    // The row whose stable identity is `id` (see hasRowIdentity), without moving or ending an
+    // edit; -1 when the dataset holds no such row (removed, or filtered out).
+    int rowOfId(qint64 id) const;
 
     // Re-reads from the server only the rows whose key equals one of `values` as the server
     // compares keys (its collation: letter case and trailing blanks aside), within the filter,
@@ -42,6 +46,12 @@ public:
     // place. Without an order column it is refresh().
     void refreshKeys(const QVariantList& values);
     void refreshKey(const QVariant& value) { refreshKeys({value}); }
+
+    // A condition of the program's own (SQL without user values, e.g. "only titles held by more
+    // than one row") that the server applies together with the filter; empty: none. Setting
+    // it re-reads the rows.
+    void setServerCondition(const QString& condition);
+    const QString& serverCondition() const { return serverCondition_; }
 
     // Editing. insert() adds a blank row at the current position, append() at the end; both
     // end an edit in progress first. edit() fails into the handler when the row is held
@@ -101,6 +111,7 @@ private:
 
     QString table_;
     QString key_;
+    QString serverCondition_;
     bool readOnly_ = false;
     // The named lock that holds the row in edit state; empty when none.
     QString heldLock_;

@@ -3,6 +3,7 @@
 #include "database/TableDataset.h"
 
 #include "database/DatasetSupport.h"
+#include "database/RowIdentity.h"
 
 #include <QRegularExpression>
 #include <QSqlField>
@@ -52,7 +53,10 @@ void TableDataset::learnCharsets() {
                                         "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
                          {table_}, QStringLiteral("open"));
     static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]+$"));
+    rowIdColumn_.clear();
     while (q.next()) {
+        // The invisible primary key the schema steps add: rows are told apart by it.
+        if (q.value(0).toString() == rowIdColumn()) rowIdColumn_ = rowIdColumn();
         const int i = fieldIndex(q.value(0).toString());
         if (i < 0) continue;
         const QString charset = q.value(1).toString();
@@ -66,8 +70,16 @@ void TableDataset::learnCharsets() {
 
 QString TableDataset::whereFilter(QVariantList& params) const {
     const FilterExpression filter = activeFilter();
-    if (filter.isEmpty()) return {};
-    return filter.sql(params, [this](const QString& c) { return quoted(c); });
+    if (filter.isEmpty()) return serverCondition_;
+    const QString sql = filter.sql(params, [this](const QString& c) { return quoted(c); });
+    if (serverCondition_.isEmpty()) return sql;
+    return QStringLiteral("(%1) AND (%2)").arg(sql, serverCondition_);
+}
+
+void TableDataset::setServerCondition(const QString& condition) {
+    if (condition == serverCondition_) return;
+    serverCondition_ = condition;
+    if (isOpen()) refresh();
 }
 
 void TableDataset::checkSource() const {
@@ -111,6 +123,7 @@ void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
     if (byWeight)
         cols << (textOrder ? QStringLiteral("WEIGHT_STRING(%1)").arg(quoted(orderColumn_))
                            : quoted(orderColumn_));
+    if (!rowIdColumn_.isEmpty()) cols << quoted(rowIdColumn_);
     QVariantList params;
     QString sql =
         QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), quoted(table_));
@@ -161,6 +174,25 @@ int TableDataset::keyRow(const QVariant& value) const {
     // A key compares by its text, as RowKey holds it.
     const QByteArray wanted = text.toUtf8();
     return findRow([&](const Row& r) { return !r.key.isNull() && r.key.lookupBytes() == wanted; });
+}
+
+int TableDataset::rowOfId(qint64 id) const {
+    if (!isOpen() || !hasRowIdentity() || id == 0) return -1;
+    needRows();
+    const auto withId = [&] { return findRow([&](const Row& r) { return r.id == id; }); };
+    if (const int row = withId(); row >= 0) return row;
+    // Only the rows whose values were read carry their identity: the server names the key of
+    // the row, and the rows of that key are read.
+    QSqlQuery q = connection_.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                       .arg(quoted(key_), quoted(table_), quoted(rowIdColumn_)),
+                                   {id}, QStringLiteral("fetch"));
+    if (!q.next()) return -1;
+    const QByteArray key = RowKey::lookupBytesOf(fromServer(keyField_, q.value(0)));
+    std::vector<int> rows;
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (!rows_[i].loaded() && rows_[i].key.lookupBytes() == key) rows.push_back(int(i));
+    if (!rows.empty()) fetchValues(rows, false);
+    return withId();
 }
 
 // --- Photos ----------------------------------------------------------------------------------

@@ -71,6 +71,7 @@ void TableDataset::refreshKeys(const QVariantList& values) {
     const bool textOrder = orderIsText();
     cols << (textOrder ? QStringLiteral("WEIGHT_STRING(%1)").arg(quoted(orderColumn_))
                        : quoted(orderColumn_));
+    if (!rowIdColumn_.isEmpty()) cols << quoted(rowIdColumn_);
     QStringList keyTerms;
     if (!marks.isEmpty())
         keyTerms << QStringLiteral("%1 IN (%2)").arg(quoted(key_), marks.join(QLatin1Char(',')));
@@ -96,6 +97,7 @@ void TableDataset::refreshKeys(const QVariantList& values) {
             for (int i = 0; i < n; ++i) r.values[i] = fromServer(i, q.value(i));
             r.key = RowKey::fromVariant(r.values[keyField_]);
             r.sortKey = encodeSortKey(q.value(n), textOrder);
+            if (!rowIdColumn_.isEmpty()) r.id = q.value(n + 1).toLongLong();
             // A key the server finds equal but written otherwise is re-read as well: its rows
             // are replaced too, so no row is held twice.
             keys.add(r.key);
@@ -107,6 +109,7 @@ void TableDataset::refreshKeys(const QVariantList& values) {
     const RowKey wasKey = current_ >= 0 ? rows_[size_t(current_)].key : RowKey();
     const QVector<QVariant> wasValues =
         current_ >= 0 ? rows_[size_t(current_)].values : QVector<QVariant>();
+    const qint64 wasId = current_ >= 0 ? rows_[size_t(current_)].id : 0;
     bool currentReread = false;
     keyIndexDirty_ = true;
 
@@ -195,7 +198,10 @@ void TableDataset::refreshKeys(const QVariantList& values) {
         for (size_t i = 0; i < rows_.size(); ++i)
             if (was.contains(rows_[i].key)) same.push_back(int(i));
         int found = -1;
-        if (same.size() > 1 && !wasValues.isEmpty())
+        if (same.size() > 1 && wasId != 0)
+            for (int i : same)
+                if (rows_[size_t(i)].id == wasId) found = i;
+        if (found < 0 && same.size() > 1 && !wasValues.isEmpty())
             for (int i : same)
                 if (rows_[size_t(i)].values == wasValues) found = i;
         if (found < 0 && !same.empty()) found = same.front();

@@ -1,18 +1,21 @@
 #include "discard/BookDiscard.h"
 
+#include "database/BookRows.h"
 #include "database/DataModule.h"
+#include "database/ExactMatch.h"
+#include "database/RowIdentity.h"
 
 namespace polcaro::discard {
 
 namespace {
 
-// `column` equal to `value` exactly, letter case included, whatever the column's character
-// set; the plain comparison first, so the server reaches the rows through the column's index.
 QString exactly(const QString& column, const QVariant& value, QVariantList& params) {
-    if (value.isNull()) return column + QStringLiteral(" IS NULL");
-    params << value << value;
-    return QStringLiteral("%1 = ? AND CONVERT(%1 USING utf8mb4) COLLATE utf8mb4_bin = ?")
-        .arg(column);
+    return db::indexedExactMatch(column, value, params);
+}
+
+QString byId(qint64 id, QVariantList& params) {
+    params << id;
+    return db::quoteIdentifier(db::rowIdColumn()) + QStringLiteral(" = ?");
 }
 
 // A row's named lock, as a dataset takes it for an edit, held while the object lives.
@@ -73,12 +76,12 @@ struct BookDiscard::Stage {
 BookDiscard::BookDiscard(db::TDataModule1& dataModule, QString todayText)
     : dm_(dataModule), today_(std::move(todayText)) {}
 
-std::optional<BookRow> BookDiscard::discard(const QVariant& title, const OpenLending* lending,
+std::optional<BookRow> BookDiscard::discard(const BookEntry& book, const OpenLending* lending,
                                             const ReasonFor& reasonFor) {
     for (;;) {
         Stage stage{&dm_.tbl_Konyv, db::FailedOperation::Edit};
         try {
-            return attempt(title, lending, reasonFor, stage);
+            return attempt(book, lending, reasonFor, stage);
         } catch (const db::DbError& e) {
             if (e.kind() == db::DbError::Kind::Usage) throw;
             closedLending_ = false;
@@ -89,8 +92,9 @@ std::optional<BookRow> BookDiscard::discard(const QVariant& title, const OpenLen
     }
 }
 
-std::optional<BookRow> BookDiscard::attempt(const QVariant& title, const OpenLending* lending,
+std::optional<BookRow> BookDiscard::attempt(const BookEntry& entry, const OpenLending* lending,
                                             const ReasonFor& reasonFor, Stage& stage) {
+    const QVariant& title = entry.title;
     closedLending_ = false;
     const db::Connection& connection = dm_.UniConnection2;
     const QString operation = QStringLiteral("discard");
@@ -106,7 +110,11 @@ std::optional<BookRow> BookDiscard::attempt(const QVariant& title, const OpenLen
     stage = {&dm_.tbl_Konyv, db::FailedOperation::Post};
     db::Transaction transaction(connection);
     QVariantList bookParams;
-    const QString book = exactly(QStringLiteral("CIM"), title, bookParams) +
+    // The row decided on: by its identity; without one by its title, when no other row holds it.
+    if (entry.id == 0 && db::bookRowsWithTitle(connection, title.toString()) > 1)
+        return std::nullopt;
+    const QString book = (entry.id != 0 ? byId(entry.id, bookParams)
+                                        : exactly(QStringLiteral("CIM"), title, bookParams)) +
                          QStringLiteral(" AND (SVE IS NULL OR SVE = 0)");
     QStringList columns;
     for (const db::Column& c : bookColumns()) columns << db::quoteIdentifier(c.name);
@@ -126,10 +134,12 @@ std::optional<BookRow> BookDiscard::attempt(const QVariant& title, const OpenLen
         stage = {&dm_.tbl_Kolcsonzes, db::FailedOperation::Post};
         // The lending as it was read, if it is still open.
         QVariantList params{today_, today_};
-        const QString where = exactly(QStringLiteral("KONYV_CIM"), lending->title, params) +
-                              QStringLiteral(
-                                  " AND ELVITEL_DATIDOP <=> ? AND (VISSZAH_DATIDOP IS NULL OR "
-                                  "VISSZAH_DATIDOP = '') AND (STORNVA IS NULL OR STORNVA = 0)");
+        const QString where =
+            (lending->id != 0 ? byId(lending->id, params)
+                              : exactly(QStringLiteral("KONYV_CIM"), lending->title, params)) +
+            QStringLiteral(
+                " AND ELVITEL_DATIDOP <=> ? AND (VISSZAH_DATIDOP IS NULL OR "
+                "VISSZAH_DATIDOP = '') AND (STORNVA IS NULL OR STORNVA = 0)");
         params << lending->takenAway;
         closed = connection
                      .exec(QStringLiteral("UPDATE Kolcsonzes SET VISSZAH_DATIDOP = ?, SELEJTEZVE = "

@@ -10,7 +10,8 @@
 //
 // The book is read again under its row lock: a book discarded or removed meanwhile, or one
 // whose value no longer meets the condition, stays as it is; so does a book discarded by the
-// lending condition whose lending was closed meanwhile.
+// lending condition whose lending was closed meanwhile. Where the rows have no identity, a title
+// held by more than one row stays as it is: the discard could not tell which row it decided on.
 
 #include "discard/DiscardRules.h"
 #include "discard/DiscardSource.h"
@@ -36,9 +37,10 @@ public:
     // `todayText`: the date text written into the book and the lending.
     BookDiscard(db::TDataModule1& dataModule, QString todayText);
 
-    // Discards the book with `title`, closing `lending` (its open lending, or nullptr).
-    // Answers the book's row, or nullopt when the book stays.
-    std::optional<BookRow> discard(const QVariant& title, const OpenLending* lending,
+    // Discards the book row `book` (by its identity, else by its title, which must then be held
+    // by that row alone), closing `lending` (its open lending, or nullptr). Answers the book's
+    // row, or nullopt when the book stays.
+    std::optional<BookRow> discard(const BookEntry& book, const OpenLending* lending,
                                    const ReasonFor& reasonFor);
 
     // Whether the last discard closed the lending it was given.
@@ -46,7 +48,7 @@ public:
 
 private:
     struct Stage;
-    std::optional<BookRow> attempt(const QVariant& title, const OpenLending* lending,
+    std::optional<BookRow> attempt(const BookEntry& book, const OpenLending* lending,
                                    const ReasonFor& reasonFor, Stage& stage);
 
     db::TDataModule1& dm_;

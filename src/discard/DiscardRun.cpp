@@ -104,7 +104,7 @@ void DiscardRun::walkBooks(Walk& walk, DiscardObserver& observer) {
     for (int i = 0; i < total; ++i) {
         const BookEntry& book = books[size_t(i)];
         const QString title = book.title.toString();
-        const OpenLending* lending = book.discarded ? nullptr : lendings.of(title);
+        const OpenLending* lending = book.discarded ? nullptr : lendings.of(title, book.id);
         const auto reasonFor = [&](double value) {
             return discardReason(
                 walk.conditions, value,
@@ -113,8 +113,8 @@ void DiscardRun::walkBooks(Walk& walk, DiscardObserver& observer) {
         };
         // A discarded book is never discarded again.
         if (!book.discarded && !reasonFor(book.value).isEmpty()) {
-            const std::optional<BookRow> row = discard.discard(book.title, lending, reasonFor);
-            if (lending && discard.closedLending()) lendings.closed(title);
+            const std::optional<BookRow> row = discard.discard(book, lending, reasonFor);
+            if (lending && discard.closedLending()) lendings.closed(title, lending);
             if (row) {
                 walk.totals.count += 1;
                 walk.totals.price += row->value(QStringLiteral("BARYOURCURR")).toDouble();

@@ -23,11 +23,14 @@ struct BookEntry {
     QVariant title;          // `CIM` as stored (null stays null)
     double value = 0;        // `ERTEK`, null read as 0
     bool discarded = false;  // `SVE`
+    qint64 id = 0;           // the row's identity; 0 where the table has none
 };
 
 struct OpenLending {
     QVariant title;      // `KONYV_CIM` as stored
     QVariant takenAway;  // `ELVITEL_DATIDOP` as stored
+    qint64 id = 0;       // the lending row's identity; 0 where the table has none
+    qint64 bookId = 0;   // the lent book row's identity; 0 when the lending names none
 };
 
 // Every book, ordered by `orderColumn` as the book dataset orders them (empty: as the server
@@ -39,10 +42,11 @@ std::vector<BookEntry> readBooks(const db::Connection& connection, const QString
 class OpenLendings {
 public:
     void read(const db::Connection& connection, const QString& orderColumn);
-    // The open lending of `title`, nullptr when it has none.
-    const OpenLending* of(const QString& title) const;
-    // The lending of `title` was closed: the next one of the title, if any, takes its place.
-    void closed(const QString& title);
+    // The open lending of the book row `bookId` with `title`: the first of the title that names
+    // that row or no row; nullptr when it has none.
+    const OpenLending* of(const QString& title, qint64 bookId = 0) const;
+    // `lending` (one of `title`'s) was closed: the next one, if any, takes its place.
+    void closed(const QString& title, const OpenLending* lending);
 
 private:
     QHash<QString, QList<OpenLending>> byTitle_;

@@ -257,9 +257,13 @@ bool TForm26::cancelLending() {
         return false;
     // A lock on the book is answered as the book's edit question; one on the lending by the
     // lending's own handler inside the operation.
-    const bool cancelled = runWithRetry(dm_.tbl_Konyv, db::FailedOperation::Edit,
-                                        [&] { return Cancellation(lendings).run(); });
-    if (!cancelled) return false;
+    Cancellation operation(lendings);
+    const bool cancelled =
+        runWithRetry(dm_.tbl_Konyv, db::FailedOperation::Edit, [&] { return operation.run(); });
+    if (!cancelled) {
+        if (!operation.refusal().isEmpty()) dialogs_.attention(operation.refusal());
+        return false;
+    }
     updateCounter();
     dialogs_.attention(QStringLiteral("A kölcsönzés sztornózása megtörtént !"));
     return true;

@@ -1,6 +1,10 @@
 #include "lending/LendingOperations.h"
 
 #include "common/Latin2.h"
+#include "database/BookRows.h"
+#include "database/ExactMatch.h"
+#include "database/RowIdentity.h"
+#include "database/Schema.h"
 
 #include <QSqlQuery>
 
@@ -8,55 +12,15 @@ namespace polcaro::lending {
 
 namespace {
 
-// The book's rows by exact title: the plain comparison lets the server use the index, the binary
-// one makes it exact in letter case.
-const QString kBookByTitle = QStringLiteral("`CIM` = ? AND `CIM` COLLATE latin2_bin = ?");
+using db::LockedBookRow;
 
-struct LockedBook {
-    bool found = false;
-    bool lent = false;
-};
-
-// Locks the book's rows until the transaction ends and reads their flag under the lock: a
-// lending committed meanwhile by another workstation is seen here.
-LockedBook lockBook(const db::Connection& c, const QString& title) {
-    QSqlQuery q = c.exec(QStringLiteral("SELECT `KVE` FROM `Konyv` WHERE ") + kBookByTitle +
-                             QStringLiteral(" FOR UPDATE"),
-                         {title, title}, QStringLiteral("edit"));
-    LockedBook book;
-    while (q.next()) {
-        book.found = true;
-        if (q.value(0).toInt() != 0) book.lent = true;
-    }
-    return book;
-}
-
-void setBookLent(const db::Connection& c, const QString& title, bool lent) {
-    c.exec(QStringLiteral("UPDATE `Konyv` SET `KVE` = ? WHERE ") + kBookByTitle,
-           {lent ? 1 : 0, title, title}, QStringLiteral("post"));
-}
-
-// Whether a lending of the title is still open: not returned, not cancelled, not discarded.
-// A plain read: every change of the title's lendings by these operations holds the book's row
-// lock, which this transaction holds now, and at READ COMMITTED the read sees every commit. A
-// locking read would also lock the lendings of other titles wherever the server scans the whole
-// table, and two workstations settling different books then deadlocked.
-bool openLendingExists(const db::Connection& c, const QString& title) {
-    QSqlQuery q = c.exec(
-        QStringLiteral("SELECT COUNT(*) FROM `Kolcsonzes` WHERE `KONYV_CIM` = ? AND `KONYV_CIM` "
-                       "COLLATE latin2_bin = ? AND (`VISSZAH_DATIDOP` IS NULL OR "
-                       "`VISSZAH_DATIDOP` = '') AND (`STORNVA` IS NULL OR `STORNVA` = 0) AND "
-                       "(`SELEJTEZVE` IS NULL OR `SELEJTEZVE` = 0)"),
-        {title, title}, QStringLiteral("SQL"));
-    return q.next() && q.value(0).toInt() > 0;
-}
-
-// After the lending row changed: the flag as the open lendings of the title say. A book whose
+// After the lending row changed: the flag as the open lendings of the book say. A book whose
 // flag is already right is not written again.
-void settleBookFlag(const db::Connection& c, const QString& title, const LockedBook& book) {
+void settleBookFlag(const db::Connection& c, const QString& title, const LockedBookRow& book,
+                    bool linked) {
     if (!book.found) return;
-    const bool lent = openLendingExists(c, title);
-    if (lent != book.lent) setBookLent(c, title, lent);
+    const bool lent = db::openLendingExists(c, title, book.id, linked);
+    if (lent != book.lent) db::setBookRowLent(c, book, title, lent);
 }
 
 // A text the latin2 database cannot hold is refused before anything is written, naming the
@@ -99,8 +63,7 @@ public:
     TransactionBoundHandler& operator=(const TransactionBoundHandler&) = delete;
 
     bool confirmDelete(db::Dataset& d) override { return !inner_ || inner_->confirmDelete(d); }
-    db::ErrorAnswer onError(db::Dataset& d, db::FailedOperation op,
-                            const db::DbError& e) override {
+    db::ErrorAnswer onError(db::Dataset& d, db::FailedOperation op, const db::DbError& e) override {
         // Without a handler the store is given up as before (nothing is written).
         if (e.serverErrorNumber() == 1213 && inner_) throw e;
         return inner_ ? inner_->onError(d, op, e) : db::ErrorAnswer::Abort;
@@ -114,17 +77,42 @@ private:
     db::DatasetHandler* inner_;
 };
 
+// The book row a lending names: by the identity it recorded, else by its exact title (which may
+// be held by several rows: then the lending's book is ambiguous).
+LockedBookRow lockLentBook(db::TableDataset& lendings, const QString& title, bool linked) {
+    const db::Connection& c = lendings.connection();
+    qint64 bookId = 0;
+    if (linked && lendings.currentRowId() != 0) {
+        QSqlQuery q = c.exec(QStringLiteral("SELECT %1 FROM `Kolcsonzes` WHERE %2 = ?")
+                                 .arg(db::quoteIdentifier(db::lentBookIdColumn()),
+                                      db::quoteIdentifier(db::rowIdColumn())),
+                             {lendings.currentRowId()}, QStringLiteral("edit"));
+        if (q.next()) bookId = q.value(0).toLongLong();
+    }
+    // A lent book cannot be retitled, so the recorded row is the book whatever its title. A
+    // lending that names no row (older) belongs to the one lent row of its title, if just one is.
+    return db::lockBookRow(c, bookId, title, bookId != 0, true);
+}
+
 // Runs the change of a lending row inside `tx`; when the dataset already shows a store that the
 // rollback then undid, the rows are read again so that the grid shows what the server holds.
 template <class Change>
-bool changeLendingRow(db::TableDataset& lendings, Change change) {
+bool changeLendingRow(db::TableDataset& lendings, QString& refusal, Change change) {
     bool stored = false;
+    refusal.clear();
     try {
         readCommittedNext(lendings.connection());
         db::Transaction tx(lendings.connection());
         TransactionBoundHandler bound(lendings);
         const QString title = lendings.field(QStringLiteral("KONYV_CIM")).asString();
-        const LockedBook book = lockBook(lendings.connection(), title);
+        const bool linked = lendings.hasRowIdentity() &&
+                            db::hasColumn(lendings.connection(), QStringLiteral("Kolcsonzes"),
+                                          db::lentBookIdColumn());
+        const LockedBookRow book = lockLentBook(lendings, title, linked);
+        if (book.ambiguous) {
+            refusal = db::ambiguousTitleMessage(title);
+            return false;
+        }
         if (!lendings.edit()) return false;
         change();
         if (!lendings.post()) {
@@ -133,7 +121,7 @@ bool changeLendingRow(db::TableDataset& lendings, Change change) {
             return false;
         }
         stored = true;
-        settleBookFlag(lendings.connection(), title, book);
+        settleBookFlag(lendings.connection(), title, book, linked);
         tx.commit();
         return true;
     } catch (...) {
@@ -155,40 +143,50 @@ LendOutcome Lending::run(const LendingRecord& r) const {
 
     readCommittedNext(connection_);
     db::Transaction tx(connection_);
-    const LockedBook book = lockBook(connection_, r.title);
+    const LockedBookRow book = db::lockBookRow(connection_, r.bookId, r.title);
+    if (book.ambiguous) return LendOutcome::Ambiguous;
     if (!book.found) return LendOutcome::BookMissing;
     if (book.lent) return LendOutcome::AlreadyLent;
+    // The lending names the lent row too, where the database can hold it.
+    const bool link = book.id != 0 && db::hasColumn(connection_, QStringLiteral("Kolcsonzes"),
+                                                    db::lentBookIdColumn());
+    QVariantList params{r.borrowerName, r.membershipNumber, r.title,     r.author,
+                        r.isbn,         r.takeAwayTime,     r.condition, r.notes};
+    if (link) params << book.id;
     connection_.exec(
         QStringLiteral("INSERT INTO `Kolcsonzes` (`KINEK_NEV`, `KINEK_TAGS_SZAM`, `KONYV_CIM`, "
                        "`KONYV_SZERZO`, `KONYV_ISBN`, `ELVITEL_DATIDOP`, `ELVITEL_ALLAPOT`, "
-                       "`VISSZAH_DATIDOP`, `VISSZAH_ALLAPOT`, `EGYEB`, `SELEJTEZVE`, `STORNVA`) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, '', '', ?, 0, 0)"),
-        {r.borrowerName, r.membershipNumber, r.title, r.author, r.isbn, r.takeAwayTime, r.condition,
-         r.notes},
-        QStringLiteral("post"));
-    setBookLent(connection_, r.title, true);
+                       "`EGYEB`, `VISSZAH_DATIDOP`, `VISSZAH_ALLAPOT`, `SELEJTEZVE`, `STORNVA`%1) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', '', 0, 0%2)")
+            .arg(link ? QStringLiteral(", ") + db::quoteIdentifier(db::lentBookIdColumn())
+                      : QString(),
+                 link ? QStringLiteral(", ?") : QString()),
+        params, QStringLiteral("post"));
+    db::setBookRowLent(connection_, book, r.title, true);
     tx.commit();
     return LendOutcome::Lent;
 }
 
-bool Return::run(const ReturnRecord& r) const {
-    return changeLendingRow(lendings_, [&] {
+bool Return::run(const ReturnRecord& r) {
+    return changeLendingRow(lendings_, refusal_, [&] {
         lendings_.field(QStringLiteral("VISSZAH_DATIDOP")).setString(r.returnTime);
         lendings_.field(QStringLiteral("VISSZAH_ALLAPOT")).setString(r.condition);
         lendings_.field(QStringLiteral("EGYEB")).setString(r.notes);
     });
 }
 
-bool Cancellation::run() const {
-    return changeLendingRow(lendings_,
+bool Cancellation::run() {
+    return changeLendingRow(lendings_, refusal_,
                             [&] { lendings_.field(QStringLiteral("STORNVA")).setBoolean(true); });
 }
 
 BookFacts readBook(const db::Connection& connection, const QString& title) {
-    QSqlQuery q = connection.exec(QStringLiteral("SELECT `KIADAS`, `KIADEV`, `KVE` FROM `Konyv` "
-                                                 "WHERE ") +
-                                      kBookByTitle + QStringLiteral(" LIMIT 1"),
-                                  {title, title}, QStringLiteral("SQL"));
+    QVariantList params;
+    const QString where = db::indexedExactMatch(QStringLiteral("`CIM`"), title, params);
+    QSqlQuery q =
+        connection.exec(QStringLiteral("SELECT `KIADAS`, `KIADEV`, `KVE` FROM `Konyv` WHERE ") +
+                            where + QStringLiteral(" LIMIT 1"),
+                        params, QStringLiteral("SQL"));
     BookFacts facts;
     if (!q.next()) return facts;
     facts.found = true;

@@ -13,7 +13,9 @@
 // `KVE` follows the open lendings of the title: a return or a cancellation leaves it true while
 // another open lending (not returned, not cancelled, not discarded) of the same title exists.
 //
-// A book is the `Konyv` row whose `CIM` equals the lending's title exactly, letter case included.
+// A book is the `Konyv` row the lending names by identity (KONYV_SOR_AZ), or where there is none
+// the row whose `CIM` equals the lending's title exactly, letter case included; a title held by
+// several rows without identities makes the operation refuse, changing nothing.
 // Failures throw db::DbError after the transaction was rolled back.
 
 #include "database/TableDataset.h"
@@ -30,12 +32,14 @@ struct LendingRecord {
     QString takeAwayTime;      // ELVITEL_DATIDOP, as typed
     QString condition;         // ELVITEL_ALLAPOT
     QString notes;             // EGYEB
+    qint64 bookId = 0;         // the chosen book row's identity; 0: the book of the title
 };
 
 enum class LendOutcome {
     Lent,         // the row was appended and the book marked as lent
     AlreadyLent,  // the book's KVE was true: nothing written
     BookMissing,  // no book has the title (deleted or retitled meanwhile): nothing written
+    Ambiguous,    // several rows hold the title and none is named by identity: nothing written
 };
 
 class Lending {
@@ -61,10 +65,14 @@ struct ReturnRecord {
 class Return {
 public:
     explicit Return(db::TableDataset& lendings) : lendings_(lendings) {}
-    bool run(const ReturnRecord& record) const;
+    bool run(const ReturnRecord& record);
+    // Why the last run wrote nothing without a question (the lending's title is held by several
+    // book rows that have no identity); empty otherwise.
+    const QString& refusal() const { return refusal_; }
 
 private:
     db::TableDataset& lendings_;
+    QString refusal_;
 };
 
 // Cancels the current row of `lendings`: `STORNVA` true and, when the book exists, `KVE` as the
@@ -73,10 +81,13 @@ private:
 class Cancellation {
 public:
     explicit Cancellation(db::TableDataset& lendings) : lendings_(lendings) {}
-    bool run() const;
+    bool run();
+    // As Return::refusal.
+    const QString& refusal() const { return refusal_; }
 
 private:
     db::TableDataset& lendings_;
+    QString refusal_;
 };
 
 // The book of a title as the database holds it now (no lock).

@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "database/Dataset.h"
+#include "database/ExactMatch.h"
 #include "printing/ReportDataSource.h"
 #include "printing/StandardPageFooter.h"
 
@@ -15,10 +16,14 @@ namespace {
 
 // The first row of `sql` (two bound copies of the key: the plain comparison uses the index,
 // the binary one makes it exact), or nothing.
+// `sql` ends with the condition on `keyColumn`: the row whose key is exactly `key`.
 std::optional<QSqlQuery> lookUp(const db::Connection& connection, const QString& sql,
-                                const QString& key, Dialogs& dialogs) {
+                                const QString& keyColumn, const QString& key, Dialogs& dialogs) {
     try {
-        QSqlQuery q = connection.exec(sql, {key, key}, QStringLiteral("lookup"));
+        QVariantList params;
+        const QString where = db::indexedExactMatch(keyColumn, key, params);
+        QSqlQuery q = connection.exec(sql + where + QStringLiteral(" LIMIT 1"), params,
+                                      QStringLiteral("lookup"));
         if (q.next()) return q;
     } catch (const db::DbError&) {
         dialogs.attention(QStringLiteral("Hiba történt !!!"));
@@ -41,18 +46,16 @@ LendingSheetData lendingSheetData(const db::Dataset& query, Dialogs& dialogs) {
     d.membershipNumber = text("KINEK_TAGS_SZAM");
     d.takenAway = text("ELVITEL_DATIDOP");
     d.broughtBack = text("VISSZAH_DATIDOP");
-    if (auto book = lookUp(query.connection(),
-                           QStringLiteral("SELECT KIADAS, KIADEV, ALLAPOT FROM Konyv WHERE CIM = ? "
-                                          "AND CIM COLLATE latin2_bin = ? LIMIT 1"),
-                           query.value(QStringLiteral("KONYV_CIM")).toString(), dialogs)) {
+    if (auto book = lookUp(
+            query.connection(), QStringLiteral("SELECT KIADAS, KIADEV, ALLAPOT FROM Konyv WHERE "),
+            QStringLiteral("CIM"), query.value(QStringLiteral("KONYV_CIM")).toString(), dialogs)) {
         d.edition = fieldText(book->value(0));
         d.year = fieldText(book->value(1));
         d.condition = fieldText(book->value(2));
     }
-    if (auto person = lookUp(query.connection(),
-                             QStringLiteral("SELECT CIM, TELEFON FROM KOSZ WHERE NEV = ? "
-                                            "AND NEV COLLATE latin2_bin = ? LIMIT 1"),
-                             query.value(QStringLiteral("KINEK_NEV")).toString(), dialogs)) {
+    if (auto person = lookUp(
+            query.connection(), QStringLiteral("SELECT CIM, TELEFON FROM KOSZ WHERE "),
+            QStringLiteral("NEV"), query.value(QStringLiteral("KINEK_NEV")).toString(), dialogs)) {
         d.address = fieldText(person->value(0));
         d.phone = fieldText(person->value(1));
     }

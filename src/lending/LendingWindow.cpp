@@ -2,6 +2,7 @@
 
 #include "common/DateText.h"
 #include "common/Dialogs.h"
+#include "database/BookRows.h"
 #include "database/DataModule.h"
 #include "lending/LendingForm.h"
 #include "lending/LendingOperations.h"
@@ -214,6 +215,7 @@ void TForm27::clearChosenBook() {
     for (QLineEdit* f : {chosenTitle_, chosenAuthor_, chosenIsbn_, chosenEdition_, condition_})
         f->clear();
     chosenYear_.clear();
+    chosenBookId_ = 0;
 }
 
 void TForm27::releaseChosenBook() {
@@ -259,6 +261,7 @@ void TForm27::choose() {
     chosenEdition_->setText(books.field(QStringLiteral("KIADAS")).asString());
     condition_->setText(books.field(QStringLiteral("ALLAPOT")).asString());
     chosenYear_ = books.field(QStringLiteral("KIADEV")).asString();
+    chosenBookId_ = books.currentRowId();
 }
 
 void TForm27::membershipNumberTyped() {
@@ -365,6 +368,7 @@ bool TForm27::store() {
     record.takeAwayTime = takeAway;
     record.condition = condition_->text();
     record.notes = notes_->toPlainText();
+    record.bookId = chosenBookId_;
     LendOutcome outcome = LendOutcome::Lent;
     const bool done = runWithRetry(dm_.tbl_Konyv, db::FailedOperation::Post, [&] {
         outcome = Lending(dm_.UniConnection2).run(record);
@@ -373,6 +377,10 @@ bool TForm27::store() {
     if (!done) return false;
     if (outcome == LendOutcome::AlreadyLent) {
         dialogs_.attention(QStringLiteral("A könyv már kölcsönözve van !"));
+        return false;
+    }
+    if (outcome == LendOutcome::Ambiguous) {
+        dialogs_.attention(db::ambiguousTitleMessage(title));
         return false;
     }
     if (outcome == LendOutcome::BookMissing) {

@@ -104,7 +104,8 @@ private:
     std::function<QDateTime()> clock_;
     struct SavedFilter;
     std::unique_ptr<SavedFilter> saved_;
-    QString chosenYear_;  // KIADEV of the chosen book, for the sheet
+    QString chosenYear_;       // KIADEV of the chosen book, for the sheet
+    qint64 chosenBookId_ = 0;  // the chosen book row's identity (0: none, or the table has none)
 
     QLineEdit* titleSearch_;
     QLineEdit* isbnSearch_;

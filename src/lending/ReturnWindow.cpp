@@ -328,9 +328,13 @@ bool TForm29::store() {
     record.condition = condition_->text();
     record.notes = notes_->toPlainText();
     db::TableDataset& lendings = dm_.tbl_Kolcsonzes;
+    Return operation(lendings);
     const bool done = runWithRetry(dm_.tbl_Konyv, db::FailedOperation::Edit,
-                                   [&] { return Return(lendings).run(record); });
-    if (!done) return false;
+                                   [&] { return operation.run(record); });
+    if (!done) {
+        if (!operation.refusal().isEmpty()) dialogs_.attention(operation.refusal());
+        return false;
+    }
 
     // The returned lending has left the grid; the book is back among those to lend. Only the
     // book's rows changed, so only they are read again.

@@ -3,6 +3,7 @@
 #include "common/Dialogs.h"
 #include "common/Images.h"
 #include "database/DataModule.h"
+#include "database/NameClaim.h"
 #include "masterdata/ListSearch.h"
 #include "ui/EnterMovesFocus.h"
 #include "ui/GuardedCommand.h"
@@ -116,6 +117,16 @@ void NamedEntryWindow::clearPhoto() {
     if (ui::PhotoBox* photo = form_->photoBox()) photo->clear(true);
 }
 
+// A failed commit undid a store the dataset already shows: the rows are read again.
+void NamedEntryWindow::commitOrReread(db::Transaction& transaction) {
+    try {
+        transaction.commit();
+    } catch (...) {
+        table().refresh();
+        throw;
+    }
+}
+
 // --- New record ------------------------------------------------------------------------------
 
 NamedNewWindow::NamedNewWindow(const NamedEntity& entity, db::TDataModule1& dataModule,
@@ -129,7 +140,18 @@ bool NamedNewWindow::store() {
         return false;
     }
     if (!checkBeforeStore()) return false;
-    if (!table().append() || !writeAndPost(true)) return false;
+    {
+        // Checked again on the server, under the name's lock, inside the store's transaction:
+        // a record stored meanwhile on another workstation is found there.
+        db::NameClaim claim(table().connection(), table().tableName(), nameText());
+        db::Transaction transaction(table().connection());
+        if (claim.taken(entity().nameColumn)) {
+            dialogs_.attention(entity().nameTakenNew);
+            return false;
+        }
+        if (!table().append() || !writeAndPost(true)) return false;
+        commitOrReread(transaction);
+    }
     discard();
     dialogs_.attention(QStringLiteral("Adatok tárolása megtörtént !"));
     return true;
@@ -230,12 +252,21 @@ bool NamedModifyWindow::rename() {
         dialogs_.attention(entity().nameTakenRename);
         return false;
     }
-    if (!goToOpenedRow(QStringLiteral("Nem található az eredeti rekord !")) || !table().edit())
-        return false;
-    table().field(entity().nameColumn).setString(newName);
-    if (!table().post()) {
-        table().cancel();
-        return false;
+    {
+        db::NameClaim claim(table().connection(), table().tableName(), newName);
+        db::Transaction transaction(table().connection());
+        if (claim.taken(entity().nameColumn)) {
+            dialogs_.attention(entity().nameTakenRename);
+            return false;
+        }
+        if (!goToOpenedRow(QStringLiteral("Nem található az eredeti rekord !")) || !table().edit())
+            return false;
+        table().field(entity().nameColumn).setString(newName);
+        if (!table().post()) {
+            table().cancel();
+            return false;
+        }
+        commitOrReread(transaction);
     }
     dialogs_.attention(QStringLiteral("Név módosítás megtörtént !"));
     form().setText(entity().nameColumn, newName);

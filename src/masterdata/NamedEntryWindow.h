@@ -16,6 +16,9 @@ class QPushButton;
 namespace polcaro {
 class Dialogs;
 }
+namespace polcaro::db {
+class Transaction;
+}
 namespace polcaro::ui {
 class RecordCountDisplay;
 class WindowStrip;
@@ -64,6 +67,8 @@ protected:
     // state, and stores it. A failed store (the user gave up at the retry question) drops the
     // pending row, so the data stays in the fields for a correction and a new "Tárol".
     bool writeAndPost(bool newRow);
+    // Commits a store made inside `transaction`; a failed commit re-reads the rows and throws.
+    void commitOrReread(db::Transaction& transaction);
     void showCount();
     QString nameText() const;
 

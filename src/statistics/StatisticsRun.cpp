@@ -2,6 +2,7 @@
 
 #include "database/Connection.h"
 #include "database/DataModule.h"
+#include "database/ExactMatch.h"
 
 #include <QRandomGenerator>
 
@@ -38,11 +39,13 @@ void insertRows(const db::Connection& connection, const Figures& figures, const 
 QString drawRunKey(const db::Connection& connection, const KeyDraw& draw) {
     for (;;) {
         const QString key = QString::number(draw(kRunKeyBound));
-        // BINARY: the key matches only itself, not a text the collation counts as equal.
+        // Exact: the key matches only itself, not a text the collation counts as equal.
         // EXISTS stops at the first row found.
+        QVariantList params;
+        const QString where = db::indexedExactMatch(QStringLiteral("`KEYF`"), key, params);
         QSqlQuery q = connection.exec(
-            QStringLiteral("SELECT EXISTS (SELECT 1 FROM `Stat_tmp` WHERE BINARY `KEYF` = ?)"),
-            {key}, kOperation);
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM `Stat_tmp` WHERE %1)").arg(where), params,
+            kOperation);
         if (q.next() && q.value(0).toInt() == 0) return key;
     }
 }
@@ -92,8 +95,10 @@ void StatisticsRun::end() {
     if (rows.isEditing()) rows.cancel();
     // The key is kept until its rows are gone: a delete that failed is tried again by the next
     // end() (the next run's begin, or the window's destruction).
-    dm_.UniConnection2.exec(QStringLiteral("DELETE FROM `Stat_tmp` WHERE BINARY `KEYF` = ?"),
-                            {key_}, kOperation);
+    QVariantList params;
+    const QString where = db::indexedExactMatch(QStringLiteral("`KEYF`"), key_, params);
+    dm_.UniConnection2.exec(QStringLiteral("DELETE FROM `Stat_tmp` WHERE ") + where, params,
+                            kOperation);
     key_.clear();
     // Filter off and its text emptied, the rows read again (once).
     const bool wasFiltered = rows.isFiltered();

@@ -17,7 +17,11 @@ class SchemaTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { db_ = std::make_unique<test::TestDatabase>(QStringLiteral("schema")); }
+    // The tables exactly as the program creates them, before any schema step.
+    void initTestCase() {
+        db_ = std::make_unique<test::TestDatabase>(QStringLiteral("schema"), true,
+                                                   test::SchemaStepsRun::NotRun);
+    }
     void cleanupTestCase() { db_.reset(); }
 
     void tablesInOrder() {

@@ -208,9 +208,8 @@ private Q_SLOTS:
 
         QTest::newRow("no CREATE right")
             << QStringLiteral("SELECT, INSERT, UPDATE, DELETE") << QStringLiteral("(Polcaro_Sema)");
-        QTest::newRow("no ALTER right")
-            << QStringLiteral("SELECT, INSERT, UPDATE, DELETE, CREATE")
-            << QStringLiteral("row-identity");
+        QTest::newRow("no ALTER right") << QStringLiteral("SELECT, INSERT, UPDATE, DELETE, CREATE")
+                                        << QStringLiteral("row-identity");
     }
     void refusedSteps() {
         QFETCH(QString, rights);
@@ -236,8 +235,10 @@ private Q_SLOTS:
         QVERIFY(!outcome.serverError.isEmpty());
         // Nothing was altered; the record table may exist (with CREATE) but holds no step.
         QStringList now = schemaSnapshot(db.admin(), db.name());
-        now.removeIf([](const QString& r) { return r.startsWith(QStringLiteral("Polcaro_Sema|")) ||
-                                                   r.startsWith(QStringLiteral("index|Polcaro_Sema|")); });
+        now.removeIf([](const QString& r) {
+            return r.startsWith(QStringLiteral("Polcaro_Sema|")) ||
+                   r.startsWith(QStringLiteral("index|Polcaro_Sema|"));
+        });
         QCOMPARE(now, before);
         QCOMPARE(SchemaSteps(db.admin()).recorded(), QStringList());
         // The working tables stay usable by that login.

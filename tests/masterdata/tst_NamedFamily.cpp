@@ -432,6 +432,36 @@ private Q_SLOTS:
         QVERIFY(names(m).isEmpty());
         list.finish();
     }
+    void nameStoredElsewhereMeanwhile_data() { addMembers(); }
+    // Another workstation stored the name after this one read the records: the server's own
+    // check, under the name's lock inside the store, refuses it with the window's message,
+    // for a new record and for a rename alike; nothing is written.
+    void nameStoredElsewhereMeanwhile() {
+        const Member& m = member();
+        NamedNewWindow& add = m.add(*f.windows);
+        NamedModifyWindow& modify = m.modify(*f.windows);
+        db::TableDataset& t = modify.table();
+        MasterDataFixture::store(t, {"NEV"}, {"Alfa"});
+        t.refresh();
+        f.database->admin().exec(
+            QStringLiteral("INSERT INTO %1 (NEV) VALUES ('Béta')").arg(QLatin1String(m.table)));
+
+        add.show();
+        add.form().setText("NEV", "Béta");
+        QVERIFY(!add.store());
+        add.finish();
+
+        QVERIFY(t.findKey("Alfa"));
+        QVERIFY(t.edit());
+        modify.show();
+        f.dialogs->answerPrompt(QStringLiteral("Béta"));
+        QVERIFY(!modify.rename());
+        modify.finish();
+
+        QCOMPARE(f.dialogs->messages(),
+                 (QStringList{said(m.nameTakenNew), said(m.nameTakenRename)}));
+        QCOMPARE(names(m), (QStringList{"Alfa", "Béta"}));
+    }
 };
 
 QTEST_MAIN(NamedFamilyTest)
