@@ -74,7 +74,7 @@ private Q_SLOTS:
             QTest::addRow("%s: modify", mode)
                 << identity << "modify" << QStringList{QStringLiteral("Üres|jó|0")};
             QTest::addRow("%s: lend", mode)
-                << identity << "lend" << QStringList{QStringLiteral("Üres|<null>|1")};
+                << identity << "lend" << QStringList{QStringLiteral("Üres||1")};
         }
     }
     void emptyFieldsThenUsedWithoutReread() {
