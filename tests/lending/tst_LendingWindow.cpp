@@ -278,9 +278,9 @@ private Q_SLOTS:
     }
 
     // After a store the book grid and the lending list's view hold what reading them anew
-    // gives: both copies of the lent title have left the books and its lending has joined the
-    // view (an older cancelled lending of the title stays out of it), whichever order the
-    // search field set.
+    // gives: the lent copy has left the books (the other row of its title stays, to be lent on
+    // its own) and its lending has joined the view (an older cancelled lending of the title
+    // stays out of it), whichever order the search field set.
     void storeShowsWhatAFullReadShows_data() {
         QTest::addColumn<bool>("byIsbn");
         QTest::newRow("books by title") << false;
@@ -295,6 +295,8 @@ private Q_SLOTS:
         f.addLending({QStringLiteral("Egri csillagok"), QStringLiteral("Kiss Anna"),
                       QStringLiteral("A0000000001"), QStringLiteral("2024.03.01 10:00:00"), {},
                       true});
+        // No two books share an ISBN, so the ISBN order has no ties to settle.
+        f.sql(QStringLiteral("UPDATE Konyv SET ISBN = '963-00-0000-3' WHERE CIM = 'Bánk bán'"));
         f.addLending({QStringLiteral("Kint lévő")});
         f.addLending({QStringLiteral("Abigél"), QStringLiteral("Kiss Anna"),
                       QStringLiteral("A0000000001"), QStringLiteral("2024.02.01 10:00:00"),
@@ -312,8 +314,11 @@ private Q_SLOTS:
         QVERIFY(w().store());
         QCOMPARE(f.differenceFromFullRead(f.dm->tbl_Konyv), QString());
         QCOMPARE(f.differenceFromFullRead(f.dm->tbl_Kolcsonzes), QString());
-        QCOMPARE(f.dm->tbl_Konyv.rowOf("CIM", "Egri csillagok"), -1);
-        QCOMPARE(w().bookCount().countText(), QStringLiteral("2"));
+        QCOMPARE(gridTitles().count(QStringLiteral("Egri csillagok")), 1);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM Konyv WHERE KVE = 1 AND CIM = "
+                                        "'Egri csillagok'")),
+                 1);
+        QCOMPARE(w().bookCount().countText(), QStringLiteral("3"));
         QCOMPARE(w().lendingCount().countText(), QStringLiteral("3"));
         QCOMPARE(f.windows->lendingList().countDisplay().countText(), QStringLiteral("3"));
     }
