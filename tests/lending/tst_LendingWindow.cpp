@@ -292,8 +292,11 @@ private Q_SLOTS:
                    QStringLiteral("963-00-0000-9")});
         f.addBook({QStringLiteral("Abigél"), QStringLiteral("Szabó Magda"),
                    QStringLiteral("963-00-0000-5")});
-        f.addLending({QStringLiteral("Egri csillagok"), QStringLiteral("Kiss Anna"),
-                      QStringLiteral("A0000000001"), QStringLiteral("2024.03.01 10:00:00"), {},
+        f.addLending({QStringLiteral("Egri csillagok"),
+                      QStringLiteral("Kiss Anna"),
+                      QStringLiteral("A0000000001"),
+                      QStringLiteral("2024.03.01 10:00:00"),
+                      {},
                       true});
         // No two books share an ISBN, so the ISBN order has no ties to settle.
         f.sql(QStringLiteral("UPDATE Konyv SET ISBN = '963-00-0000-3' WHERE CIM = 'Bánk bán'"));
