@@ -150,8 +150,9 @@ void TForm27::fillBorrowers(const QStringList& entries) {
 }
 
 void TForm27::offerBorrower(const QString& entry) {
+    // A person stored on a new installation, whose list started empty, can be lent to at once.
     ComboChoiceList list(borrower_, this);
-    db::offerStoredValue(list, entry);
+    db::offerStoredValue(list, entry, db::EmptyList::Extended);
 }
 
 void TForm27::showEvent(QShowEvent* event) {

@@ -396,17 +396,40 @@ private Q_SLOTS:
         QCOMPARE(w().membershipNumber()->text(), QString());
     }
 
-    // A person stored while the window is closed joins its borrower list.
+    // A person stored while the window is closed joins its borrower list, also the first
+    // person of a new installation (whose list started empty), and can be lent to at once.
+    void storedPersonJoinsTheList_data() {
+        QTest::addColumn<bool>("firstPerson");
+        QTest::newRow("another person") << false;
+        QTest::newRow("first person of a new installation") << true;
+    }
     void storedPersonJoinsTheList() {
+        QFETCH(bool, firstPerson);
+        if (firstPerson) f.sql(QStringLiteral("DELETE FROM KOSZ"));
         f.open();
-        QCOMPARE(w().borrower()->count(), 1);
+        QCOMPARE(w().borrower()->count(), firstPerson ? 0 : 1);
         db::TableDataset& persons = f.dm->tbl_Kosz;
         QVERIFY(persons.append());
         persons.field("NEV").setString(QStringLiteral("Új Ember"));
         persons.field("TAGS_SZAM").setString(QStringLiteral("U1"));
         QVERIFY(persons.post());
-        QCOMPARE(w().borrower()->count(), 2);
-        QCOMPARE(w().borrower()->itemText(1), QStringLiteral("Új Ember - U1"));
+        const QString entry = QStringLiteral("Új Ember - U1");
+        QCOMPARE(w().borrower()->count(), firstPerson ? 1 : 2);
+        QCOMPARE(w().borrower()->itemText(w().borrower()->count() - 1), entry);
+
+        // Chosen from the list, the person borrows a book.
+        f.windows->lendingList().show();
+        w().show();
+        chooseTitle(QStringLiteral("Bánk bán"));
+        w().borrower()->setCurrentIndex(w().borrower()->findText(entry));
+        w().borrowerLeft();  // leaving the name field fills the number
+        QCOMPARE(w().membershipNumber()->text(), QStringLiteral("U1"));
+        f.dialogs->answerNo();
+        QVERIFY(w().store());
+        QCOMPARE(f.value("SELECT CONCAT_WS('|', KINEK_NEV, KINEK_TAGS_SZAM) FROM Kolcsonzes "
+                         "WHERE KONYV_CIM = 'Bánk bán'")
+                     .toString(),
+                 QStringLiteral("Új Ember|U1"));
     }
 
     // "Elvet" and the refresh button: counters current, fields reset, the chosen book released.
