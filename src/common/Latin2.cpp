@@ -36,10 +36,13 @@ bool latin2Representable(QChar c) {
     return std::binary_search(kUpperHalf.begin(), kUpperHalf.end(), code);
 }
 
-std::optional<QChar> firstNonLatin2(const QString& text) {
+std::optional<QString> firstNonLatin2(const QString& text) {
     const auto it = std::find_if_not(text.cbegin(), text.cend(), latin2Representable);
     if (it == text.cend()) return std::nullopt;
-    return *it;
+    const qsizetype at = it - text.cbegin();
+    const bool pair =
+        it->isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+    return text.mid(at, pair ? 2 : 1);
 }
 
 }  // namespace polcaro

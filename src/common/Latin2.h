@@ -17,7 +17,8 @@ namespace polcaro {
 bool latin2Representable(QChar c);
 
 // The first character of `text` that latin2 cannot hold, or nullopt when it can hold them all.
-// For a character outside the Basic Multilingual Plane this is its first surrogate half.
-std::optional<QChar> firstNonLatin2(const QString& text);
+// A character outside the Basic Multilingual Plane (an emoji) is given whole, both halves of
+// its surrogate pair, so a message can name it.
+std::optional<QString> firstNonLatin2(const QString& text);
 
 }  // namespace polcaro

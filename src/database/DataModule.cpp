@@ -308,7 +308,7 @@ ErrorAnswer TDataModule1::answerFailure(FailedOperation operation, const DbError
         case DbError::Kind::Unrepresentable:
             dialogs_.error(QStringLiteral("A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet "
                                           "az adatbázis nem tud tárolni !")
-                               .arg(label(error.column), QString(error.character)));
+                               .arg(label(error.column), error.character));
             return ErrorAnswer::Abort;
         case DbError::Kind::LostConnection:
         case DbError::Kind::Connection:

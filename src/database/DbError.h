@@ -44,9 +44,10 @@ public:
     // True when the driver's error says that the session is gone (2006, 2013 and their kin).
     static bool isLostConnectionError(const QSqlError& error);
 
-    // For Unrepresentable: the column and the offending character.
+    // For Unrepresentable: the column and the offending character (both halves of a surrogate
+    // pair for a character outside the Basic Multilingual Plane).
     QString column;
-    QChar character;
+    QString character;
     // For LostConnection: a write was sent and may or may not have been done.
     bool outcomeUnknown = false;
 

@@ -135,7 +135,7 @@ private:
 
     struct BadCharacter {
         QString column;
-        QChar character;
+        QString character;
     };
     std::optional<BadCharacter> firstBadCharacter(const QVariantList& row) const {
         for (int c = 0; c < table_.columns.size(); ++c) {
@@ -153,7 +153,7 @@ private:
         DbError e(DbError::Kind::Unrepresentable, QStringLiteral("post"),
                   QStringLiteral("A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet az "
                                  "adatbázis nem tud tárolni !")
-                      .arg(bad->column, QString(bad->character)));
+                      .arg(bad->column, bad->character));
         e.column = bad->column;
         e.character = bad->character;
         throw e;

@@ -249,7 +249,7 @@ void TableDataset::checkRepresentable() const {
             DbError e(DbError::Kind::Unrepresentable, QStringLiteral("post"),
                       QStringLiteral("A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet az "
                                      "adatbázis nem tud tárolni !")
-                          .arg(columnTitle(fields_[i].name), QString(*bad)));
+                          .arg(columnTitle(fields_[i].name), *bad));
             e.column = fields_[i].name;
             e.character = *bad;
             throw e;

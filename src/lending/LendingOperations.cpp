@@ -66,7 +66,7 @@ void checkRepresentable(const QString& column, const QString& text) {
         db::DbError e(db::DbError::Kind::Unrepresentable, QStringLiteral("post"),
                       QStringLiteral("A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet az "
                                      "adatbázis nem tud tárolni !")
-                          .arg(column, QString(*bad)));
+                          .arg(column, *bad));
         e.column = column;
         e.character = *bad;
         throw e;
@@ -116,6 +116,9 @@ private:
 
 // Runs the change of a lending row inside `tx`; when the dataset already shows a store that the
 // rollback then undid, the rows are read again so that the grid shows what the server holds.
+// The failure that ended the operation is the one the caller gets: a re-read that fails as well
+// (the server is still out of reach) must not replace it, least of all a commit whose answer was
+// lost, whose outcome is unknown and which the user has to re-read and check.
 template <class Change>
 bool changeLendingRow(db::TableDataset& lendings, Change change) {
     bool stored = false;
@@ -137,8 +140,12 @@ bool changeLendingRow(db::TableDataset& lendings, Change change) {
         tx.commit();
         return true;
     } catch (...) {
-        if (lendings.isEditing()) lendings.cancel();
-        if (stored) lendings.refresh();
+        try {
+            if (lendings.isEditing()) lendings.cancel();
+            if (stored) lendings.refresh();
+        } catch (const db::DbError&) {
+            // The rows stay as they were; the first failure says what happened.
+        }
         throw;
     }
 }
