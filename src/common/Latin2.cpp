@@ -36,13 +36,20 @@ bool latin2Representable(QChar c) {
     return std::binary_search(kUpperHalf.begin(), kUpperHalf.end(), code);
 }
 
-std::optional<QString> firstNonLatin2(const QString& text) {
-    const auto it = std::find_if_not(text.cbegin(), text.cend(), latin2Representable);
+std::optional<QString> firstUnstorable(const QString& text) {
+    const auto it = std::find_if(text.cbegin(), text.cend(),
+                                 [](QChar c) { return c.isNull() || !latin2Representable(c); });
     if (it == text.cend()) return std::nullopt;
     const qsizetype at = it - text.cbegin();
     const bool pair =
         it->isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
     return text.mid(at, pair ? 2 : 1);
+}
+
+QString shownCharacter(const QString& character) {
+    if (character.size() == 1 && character[0].category() == QChar::Other_Control)
+        return QStringLiteral("U+%1").arg(character[0].unicode(), 4, 16, QLatin1Char('0')).toUpper();
+    return character;
 }
 
 }  // namespace polcaro

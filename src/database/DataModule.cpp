@@ -1,6 +1,7 @@
 #include "database/DataModule.h"
 
 #include "common/Images.h"
+#include "common/Latin2.h"
 
 #include <QDir>
 #include <QMetaMethod>
@@ -308,7 +309,10 @@ ErrorAnswer TDataModule1::answerFailure(FailedOperation operation, const DbError
         case DbError::Kind::Unrepresentable:
             dialogs_.error(QStringLiteral("A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet "
                                           "az adatbázis nem tud tárolni !")
-                               .arg(label(error.column), error.character));
+                               .arg(label(error.column), shownCharacter(error.character)));
+            return ErrorAnswer::Abort;
+        case DbError::Kind::Blank:
+            dialogs_.error(QStringLiteral("A(z) %1 mező nem lehet üres !").arg(label(error.column)));
             return ErrorAnswer::Abort;
         case DbError::Kind::LostConnection:
         case DbError::Kind::Connection:

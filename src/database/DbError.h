@@ -19,7 +19,8 @@ public:
         Usage,            // an operation that the dataset's state does not allow
         LostConnection,   // the server ended the session (restart, KILL, idle timeout)
         Locked,           // another workstation holds the row in edit state
-        DriverMissing     // the MySQL driver of QtSql cannot be loaded
+        DriverMissing,    // the MySQL driver of QtSql cannot be loaded
+        Blank             // a text that must say something holds nothing but blanks
     };
 
     DbError(Kind kind, QString operation, QString text, QSqlError sqlError = {},

@@ -140,7 +140,7 @@ private:
     std::optional<BadCharacter> firstBadCharacter(const QVariantList& row) const {
         for (int c = 0; c < table_.columns.size(); ++c) {
             if (table_.isPhoto(table_.columns[c]) || row[c].isNull()) continue;
-            if (const auto bad = firstNonLatin2(row[c].toString()))
+            if (const auto bad = firstUnstorable(row[c].toString()))
                 return BadCharacter{table_.columns[c], *bad};
         }
         return std::nullopt;
@@ -153,7 +153,7 @@ private:
         DbError e(DbError::Kind::Unrepresentable, QStringLiteral("post"),
                   QStringLiteral("A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet az "
                                  "adatbázis nem tud tárolni !")
-                      .arg(bad->column, bad->character));
+                      .arg(bad->column, shownCharacter(bad->character)));
         e.column = bad->column;
         e.character = bad->character;
         throw e;

@@ -225,7 +225,7 @@ QStringList SeedSources::check() const {
                                         .arg(s.size())
                                         .arg(col->type == ColumnType::Text ? kTextLimit
                                                                            : col->width);
-                if (const auto bad = firstNonLatin2(s))
+                if (const auto bad = firstUnstorable(s))
                     problems << where(r, row, name) +
                                     QStringLiteral(": the character %1 (U+%2) is not in latin2")
                                         .arg(*bad)

@@ -62,11 +62,11 @@ void settleBookFlag(const db::Connection& c, const QString& title, const LockedB
 // A text the latin2 database cannot hold is refused before anything is written, naming the
 // column, as the datasets do.
 void checkRepresentable(const QString& column, const QString& text) {
-    if (const auto bad = firstNonLatin2(text)) {
+    if (const auto bad = firstUnstorable(text)) {
         db::DbError e(db::DbError::Kind::Unrepresentable, QStringLiteral("post"),
                       QStringLiteral("A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet az "
                                      "adatbázis nem tud tárolni !")
-                          .arg(column, *bad));
+                          .arg(column, shownCharacter(*bad)));
         e.column = column;
         e.character = *bad;
         throw e;

@@ -13,11 +13,11 @@ QString editingMessage() {
 }
 
 bool checkSearchText(Dialogs& dialogs, const QString& text) {
-    const std::optional<QString> bad = firstNonLatin2(text);
+    const std::optional<QString> bad = firstUnstorable(text);
     if (!bad) return true;
     dialogs.attention(QStringLiteral("A keresendő szöveg olyan karaktert tartalmaz (%1), amelyet "
                                      "az adatbázis nem tud tárolni, így nem kereshető !")
-                          .arg(*bad));
+                          .arg(shownCharacter(*bad)));
     return false;
 }
 

@@ -96,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(count, 256);
     }
 
-    void firstNonLatin2_data() {
+    void firstUnstorable_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<std::optional<QString>>("expected");
         QTest::newRow("Hungarian text")
@@ -109,13 +109,15 @@ private Q_SLOTS:
             << QStringLiteral("ok \U0001F600 x") << std::optional<QString>("\U0001F600");
         QTest::newRow("emoji before a euro sign")
             << QStringLiteral("\U0001F4DA€") << std::optional<QString>("\U0001F4DA");
+        QTest::newRow("NUL") << QStringLiteral("Kiss") + QChar(0) + QStringLiteral("Anna")
+                             << std::optional<QString>(QString(QChar(0)));
         QTest::newRow("a lone half is itself")
             << QString(QChar(0xD83D)) + "x" << std::optional<QString>(QString(QChar(0xD83D)));
     }
-    void firstNonLatin2() {
+    void firstUnstorable() {
         QFETCH(QString, text);
         QFETCH(std::optional<QString>, expected);
-        QCOMPARE(polcaro::firstNonLatin2(text), expected);
+        QCOMPARE(polcaro::firstUnstorable(text), expected);
     }
 };
 

@@ -12,6 +12,7 @@
 #include "ui/RecordNavigator.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScreen>
@@ -343,6 +344,36 @@ private Q_SLOTS:
             test::Said{QStringLiteral("Hiba történt:"), text.arg("Nemzetiség")}));
         QVERIFY(f.column("Szerzo", "NEV").isEmpty());
         author.finish();
+    }
+
+    // A list entry of nothing but blanks, or with a NUL character (pasted: it cannot be typed),
+    // is refused with the column's message and nothing is stored; the row stays for a
+    // correction.
+    void blankOrNulEntryIsRefused_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blanks") << QStringLiteral("   ")
+                                << QStringLiteral("A(z) Típus mező nem lehet üres !");
+        QTest::newRow("NUL") << QStringLiteral("reg") + QChar(0) + QStringLiteral("ény")
+                             << QStringLiteral("A(z) Típus mező olyan karaktert tartalmaz "
+                                               "(U+0000), amelyet az adatbázis nem tud tárolni !");
+    }
+    void blankOrNulEntryIsRefused() {
+        QFETCH(QString, pasted);
+        QFETCH(QString, message);
+        TForm3& types = f.windows->types();
+        types.show();
+        QVERIFY(QTest::qWaitForWindowActive(&types));
+        click(types.navigator(), Nav::Insert);
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(editorOf(types.grid()), Qt::Key_V, Qt::ControlModifier);
+        click(types.navigator(), Nav::Post);
+        QCOMPARE(f.dialogs->said(),
+                 (QList<test::Said>{{QStringLiteral("Hiba történt:"), message}}));
+        QCOMPARE(f.dm->tbl_Tip.state(), db::DatasetState::Insert);
+        f.dm->tbl_Tip.cancel();
+        types.finish();
+        QVERIFY(f.column("TIP", "TIP").isEmpty());
     }
 
     // The list windows widen their columns to the texts they show, and the window to its
