@@ -325,6 +325,12 @@ ErrorAnswer TDataModule1::answerFailure(FailedOperation operation, const DbError
             break;
     }
 
+    // The server has no room: nothing was written, and the server's own English text would not
+    // tell the user so.
+    if (error.isServerFull()) {
+        dialogs_.error(DbError::serverFullText());
+        return ErrorAnswer::Abort;
+    }
     const QString column = error.serverColumn();
     switch (error.serverErrorNumber()) {
         case 1406:  // too long for the column (a TEXT column too)
