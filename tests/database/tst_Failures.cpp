@@ -222,7 +222,13 @@ private Q_SLOTS:
         admin.execDirect(QStringLiteral("ALTER TABLE `Tip` ENGINE=MEMORY"));
         struct BackToInnoDb {
             Connection& admin;
-            ~BackToInnoDb() { admin.execDirect(QStringLiteral("ALTER TABLE `Tip` ENGINE=InnoDB")); }
+            ~BackToInnoDb() {
+                try {
+                    admin.execDirect(QStringLiteral("ALTER TABLE `Tip` ENGINE=InnoDB"));
+                } catch (const DbError& e) {
+                    qWarning("Tip stays in memory: %s", e.what());
+                }
+            }
         } backToInnoDb{admin};
         int rows = 0;
         try {
