@@ -225,7 +225,11 @@ void TForm27::searchBooks(const QString& column, const QString& text) {
     ui::runCommand([&] {
         db::TableDataset& books = dm_.tbl_Konyv;
         if (books.indexFieldNames() != column) books.setIndexFieldNames(column);
-        if (!text.isEmpty()) locatePrefix(dialogs_, books, column, text);
+        // An emptied search field goes back to the first book, as every search field does.
+        if (text.isEmpty())
+            books.first();
+        else
+            locatePrefix(dialogs_, books, column, text);
     });
 }
 
@@ -365,7 +369,7 @@ bool TForm27::store() {
     record.isbn = chosenIsbn_->text();
     record.takeAwayTime = takeAway;
     record.condition = condition_->text();
-    record.notes = notes_->toPlainText();
+    record.notes = storedNotes(notes_->toPlainText());
     LendOutcome outcome = LendOutcome::Lent;
     const bool done = runWithRetry(dm_.tbl_Konyv, db::FailedOperation::Post, [&] {
         outcome = Lending(dm_.UniConnection2).run(record);

@@ -261,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(f.value("SELECT CONCAT_WS('|', KONYV_CIM, KONYV_SZERZO, ELVITEL_ALLAPOT, EGYEB, "
                          "KINEK_TAGS_SZAM) FROM Kolcsonzes")
                      .toString(),
-                 QStringLiteral("Egri csillagok|Gárdonyi Géza|gerinc sérült|első\nmásodik|"
+                 QStringLiteral("Egri csillagok|Gárdonyi Géza|gerinc sérült|első\r\nmásodik|"
                                 "A0000000001"));
         QVERIFY(f.bookLent(QStringLiteral("Egri csillagok")));
         QVERIFY(!f.bookLent(QStringLiteral("Bánk bán")));
@@ -430,6 +430,27 @@ private Q_SLOTS:
                          "WHERE KONYV_CIM = 'Bánk bán'")
                      .toString(),
                  QStringLiteral("Új Ember|U1"));
+    }
+
+    // A search field typed into and emptied again takes the grid back to the first book,
+    // whichever field it was.
+    void emptiedSearchGoesToTheFirstBook_data() {
+        QTest::addColumn<bool>("byIsbn");
+        QTest::newRow("title") << false;
+        QTest::newRow("ISBN") << true;
+    }
+    void emptiedSearchGoesToTheFirstBook() {
+        QFETCH(bool, byIsbn);
+        f.addBook({QStringLiteral("Zord idő"), {}, QStringLiteral("963-99-0000-9")});
+        openWindows();
+        QLineEdit* field = byIsbn ? w().isbnSearch() : w().titleSearch();
+        field->setFocus();
+        QTest::keyClicks(field, byIsbn ? QStringLiteral("963-99") : QStringLiteral("zo"));
+        QCOMPARE(f.dm->tbl_Konyv.field("CIM").asString(), QStringLiteral("Zord idő"));
+        QVERIFY(f.dm->tbl_Konyv.currentRow() > 0);
+        while (!field->text().isEmpty()) QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(f.dm->tbl_Konyv.currentRow(), 0);
+        QCOMPARE(w().grid().currentIndex().row(), 0);
     }
 
     // "Elvet" and the refresh button: counters current, fields reset, the chosen book released.
