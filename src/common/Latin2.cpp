@@ -46,6 +46,13 @@ std::optional<QString> firstUnstorable(const QString& text) {
     return text.mid(at, pair ? 2 : 1);
 }
 
+QString unstorableCharacterMessage(const QString& field, const QString& character) {
+    return QStringLiteral(
+               "A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet az adatbázis nem tud "
+               "tárolni !")
+        .arg(field, shownCharacter(character));
+}
+
 QString shownCharacter(const QString& character) {
     if (character.size() == 1 && character[0].category() == QChar::Other_Control)
         return QStringLiteral("U+%1").arg(character[0].unicode(), 4, 16, QLatin1Char('0')).toUpper();

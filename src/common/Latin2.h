@@ -27,4 +27,9 @@ std::optional<QString> firstUnstorable(const QString& text);
 // show as nothing.
 QString shownCharacter(const QString& character);
 
+// The refusal of a text with such a character, naming the field as the window shows it:
+// "A(z) <field> mező olyan karaktert tartalmaz (<character>), amelyet az adatbázis nem tud
+// tárolni !".
+QString unstorableCharacterMessage(const QString& field, const QString& character);
+
 }  // namespace polcaro

@@ -307,9 +307,7 @@ ErrorAnswer TDataModule1::answerFailure(FailedOperation operation, const DbError
             return ErrorAnswer::Abort;
         }
         case DbError::Kind::Unrepresentable:
-            dialogs_.error(QStringLiteral("A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet "
-                                          "az adatbázis nem tud tárolni !")
-                               .arg(label(error.column), shownCharacter(error.character)));
+            dialogs_.error(unstorableCharacterMessage(label(error.column), error.character));
             return ErrorAnswer::Abort;
         case DbError::Kind::Blank:
             dialogs_.error(QStringLiteral("A(z) %1 mező nem lehet üres !").arg(label(error.column)));

@@ -151,9 +151,7 @@ private:
         const auto bad = firstBadCharacter(row);
         if (!bad) return;
         DbError e(DbError::Kind::Unrepresentable, QStringLiteral("post"),
-                  QStringLiteral("A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet az "
-                                 "adatbázis nem tud tárolni !")
-                      .arg(bad->column, shownCharacter(bad->character)));
+                  unstorableCharacterMessage(bad->column, bad->character));
         e.column = bad->column;
         e.character = bad->character;
         throw e;

@@ -255,9 +255,7 @@ void TableDataset::checkRepresentable() const {
         }
         if (const auto bad = firstUnstorable(v.toString())) {
             DbError e(DbError::Kind::Unrepresentable, QStringLiteral("post"),
-                      QStringLiteral("A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet az "
-                                     "adatbázis nem tud tárolni !")
-                          .arg(columnTitle(fields_[i].name), shownCharacter(*bad)));
+                      unstorableCharacterMessage(columnTitle(fields_[i].name), *bad));
             e.column = fields_[i].name;
             e.character = *bad;
             throw e;

@@ -64,9 +64,7 @@ void settleBookFlag(const db::Connection& c, const QString& title, const LockedB
 void checkRepresentable(const QString& column, const QString& text) {
     if (const auto bad = firstUnstorable(text)) {
         db::DbError e(db::DbError::Kind::Unrepresentable, QStringLiteral("post"),
-                      QStringLiteral("A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet az "
-                                     "adatbázis nem tud tárolni !")
-                          .arg(column, shownCharacter(*bad)));
+                      unstorableCharacterMessage(column, *bad));
         e.column = column;
         e.character = *bad;
         throw e;
