@@ -230,6 +230,10 @@ bool NamedModifyWindow::rename() {
         dialogs_.attention(QStringLiteral("A név megadása kötelező !"));
         return false;
     }
+    if (const auto bad = firstUnstorable(newName)) {
+        dialogs_.error(unstorableCharacterMessage(entity().fields.front().label, *bad));
+        return false;
+    }
     if (withoutTrailingBlanks(newName) == withoutTrailingBlanks(rememberedName_)) {
         dialogs_.attention(QStringLiteral("Az új név nem tér el az eredetitől !"));
         return false;
