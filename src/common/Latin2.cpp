@@ -55,7 +55,9 @@ QString unstorableCharacterMessage(const QString& field, const QString& characte
 
 QString shownCharacter(const QString& character) {
     if (character.size() == 1 && character[0].category() == QChar::Other_Control)
-        return QStringLiteral("U+%1").arg(character[0].unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        return QStringLiteral("U+%1")
+            .arg(character[0].unicode(), 4, 16, QLatin1Char('0'))
+            .toUpper();
     return character;
 }
 

@@ -310,7 +310,8 @@ ErrorAnswer TDataModule1::answerFailure(FailedOperation operation, const DbError
             dialogs_.error(unstorableCharacterMessage(label(error.column), error.character));
             return ErrorAnswer::Abort;
         case DbError::Kind::Blank:
-            dialogs_.error(QStringLiteral("A(z) %1 mező nem lehet üres !").arg(label(error.column)));
+            dialogs_.error(
+                QStringLiteral("A(z) %1 mező nem lehet üres !").arg(label(error.column)));
             return ErrorAnswer::Abort;
         case DbError::Kind::LostConnection:
         case DbError::Kind::Connection:

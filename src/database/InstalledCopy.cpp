@@ -149,8 +149,7 @@ CopyPreparation prepareCopy(const CopyFolders& folders) {
     if (password.isEmpty() && !storeHasConfig(folders.data)) {
         password = randomTablePassword();
         const QString ini = data.filePath(Settings::fileName());
-        writeSetting(ini, QStringLiteral("localstore"), QStringLiteral("table_password"),
-                     password);
+        writeSetting(ini, QStringLiteral("localstore"), QStringLiteral("table_password"), password);
         done.createdSettingsFile = ini;
     }
 

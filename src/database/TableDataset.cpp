@@ -247,9 +247,9 @@ void TableDataset::checkRepresentable() const {
         if (v.isNull()) continue;
         if (notBlank_.contains(fields_[i].name, Qt::CaseInsensitive) &&
             v.toString().trimmed().isEmpty()) {
-            DbError e(DbError::Kind::Blank, QStringLiteral("post"),
-                      QStringLiteral("A(z) %1 mező nem lehet üres !")
-                          .arg(columnTitle(fields_[i].name)));
+            DbError e(
+                DbError::Kind::Blank, QStringLiteral("post"),
+                QStringLiteral("A(z) %1 mező nem lehet üres !").arg(columnTitle(fields_[i].name)));
             e.column = fields_[i].name;
             throw e;
         }

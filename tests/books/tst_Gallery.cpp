@@ -236,11 +236,11 @@ private Q_SLOTS:
         f.refreshTables();
         TForm120& w = f.books->gallery();
         w.show();
-        QCOMPARE(f.dialogs->said(),
-                 (QList<test::Said>{
-                     {QStringLiteral("Hiba történt:"),
-                      QStringLiteral("A kép nem jeleníthető meg: ismeretlen vagy hibás "
-                                     "képformátum !")}}));
+        QCOMPARE(
+            f.dialogs->said(),
+            (QList<test::Said>{{QStringLiteral("Hiba történt:"),
+                                QStringLiteral("A kép nem jeleníthető meg: ismeretlen vagy hibás "
+                                               "képformátum !")}}));
         QCOMPARE(shownTitles(w), expectedTitles(1, 3));
         QVERIFY(!w.thumbnail(1).picture().isNull());
         QVERIFY(w.thumbnail(2).picture().isNull());

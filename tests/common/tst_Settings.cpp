@@ -102,8 +102,9 @@ private Q_SLOTS:
     void writeOneSetting_data() {
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QByteArray>("after");
-        const QByteArray rest = "; a comment\n[updater]\npublic_key=q83vEjRWeJCrze8SNFZ4kKvN7xI0Vni"
-                                "Qq83vEjRWeJA=\nftp_password=a,b\n";
+        const QByteArray rest =
+            "; a comment\n[updater]\npublic_key=q83vEjRWeJCrze8SNFZ4kKvN7xI0Vni"
+            "Qq83vEjRWeJA=\nftp_password=a,b\n";
         QTest::newRow("empty value set")
             << "[localstore]\n; made at the first start\ntable_password=\n" + rest
             << "[localstore]\n; made at the first start\ntable_password=Xy3kPq7m\n" + rest;
@@ -119,17 +120,20 @@ private Q_SLOTS:
         QTest::newRow("group added at the end, no final line end")
             << QByteArray("[updater]\nftp_password=a,b")
             << QByteArray("[updater]\nftp_password=a,b\n\n[localstore]\ntable_password=Xy3kPq7m\n");
-        QTest::newRow("empty file") << QByteArray()
-                                    << QByteArray("[localstore]\ntable_password=Xy3kPq7m\n");
+        QTest::newRow("empty file")
+            << QByteArray() << QByteArray("[localstore]\ntable_password=Xy3kPq7m\n");
         QTest::newRow("CR LF kept and used")
             << QByteArray("\xEF\xBB\xBF[localstore]\r\nx=1\r\n[updater]\r\nftp_user=u\r\n")
-            << QByteArray("\xEF\xBB\xBF[localstore]\r\nx=1\r\ntable_password=Xy3kPq7m\r\n"
-                          "[updater]\r\nftp_user=u\r\n");
+            << QByteArray(
+                   "\xEF\xBB\xBF[localstore]\r\nx=1\r\ntable_password=Xy3kPq7m\r\n"
+                   "[updater]\r\nftp_user=u\r\n");
         QTest::newRow("the last line of the key counts, same key elsewhere untouched")
-            << QByteArray("[catalogue]\ntable_password=c\n[localstore]\ntable_password=a\n"
-                          "[localstore]\ntable_password=b\n")
-            << QByteArray("[catalogue]\ntable_password=c\n[localstore]\ntable_password=a\n"
-                          "[localstore]\ntable_password=Xy3kPq7m\n");
+            << QByteArray(
+                   "[catalogue]\ntable_password=c\n[localstore]\ntable_password=a\n"
+                   "[localstore]\ntable_password=b\n")
+            << QByteArray(
+                   "[catalogue]\ntable_password=c\n[localstore]\ntable_password=a\n"
+                   "[localstore]\ntable_password=Xy3kPq7m\n");
         QTest::newRow("commented-out key is a comment")
             << QByteArray("[localstore]\n;table_password=old\n")
             << QByteArray("[localstore]\ntable_password=Xy3kPq7m\n;table_password=old\n");
@@ -137,9 +141,9 @@ private Q_SLOTS:
     void writeOneSetting() {
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
-        const QByteArray written = withSetting(before, QStringLiteral("localstore"),
-                                               QStringLiteral("table_password"),
-                                               QStringLiteral("Xy3kPq7m"));
+        const QByteArray written =
+            withSetting(before, QStringLiteral("localstore"), QStringLiteral("table_password"),
+                        QStringLiteral("Xy3kPq7m"));
         QCOMPARE(written, after);
 
         // Through the file: replaced whole, owner-only, and read back as written.
@@ -165,8 +169,8 @@ private Q_SLOTS:
     void writeRefusalsAndNewFile() {
         QTemporaryDir dir;
         const QString path = dir.filePath("polcaro.ini");
-        for (const QString& bad : {QStringLiteral("a\nb"), QStringLiteral(" a"),
-                                   QStringLiteral("a\r")})
+        for (const QString& bad :
+             {QStringLiteral("a\nb"), QStringLiteral(" a"), QStringLiteral("a\r")})
             QVERIFY_THROWS_EXCEPTION(SettingsError,
                                      writeSetting(path, QStringLiteral("localstore"),
                                                   QStringLiteral("table_password"), bad));

@@ -130,8 +130,9 @@ private Q_SLOTS:
             << -1 << error << kServerFull << ErrorAnswer::Abort;
         QTest::newRow("file write without room")
             << FailedOperation::Edit
-            << sql(3, "Error writing file './polcaro/Konyv.ibd' (Errcode: 28 \"No space left on "
-                      "device\")")
+            << sql(3,
+                   "Error writing file './polcaro/Konyv.ibd' (Errcode: 28 \"No space left on "
+                   "device\")")
             << -1 << error << kServerFull << ErrorAnswer::Abort;
         QTest::newRow("storage engine without room")
             << FailedOperation::Delete

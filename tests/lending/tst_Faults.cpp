@@ -6,8 +6,8 @@
 #include "LendingFixture.h"
 #include "ServerProxy.h"
 #include "SessionKiller.h"
-#include "lending/LendingOperations.h"
 #include "lending/LendingListWindow.h"
+#include "lending/LendingOperations.h"
 #include "lending/LendingWindows.h"
 #include "lending/ReturnWindow.h"
 
@@ -130,8 +130,7 @@ private Q_SLOTS:
     void commitAnswerLost_data() {
         QTest::addColumn<Step>("step");
         QTest::addColumn<QString>("after");
-        QTest::newRow("return") << Step::Return
-                                << "0 2024.05.01 10:00:00/2024.05.17 10:30:00/0";
+        QTest::newRow("return") << Step::Return << "0 2024.05.01 10:00:00/2024.05.17 10:30:00/0";
         QTest::newRow("cancellation") << Step::Cancel << "0 2024.05.01 10:00:00//1";
     }
     void commitAnswerLost() {

@@ -122,9 +122,9 @@ private Q_SLOTS:
         w().notes()->appendPlainText(QStringLiteral("visszahozva"));
         f.dialogs->answerNo();
         QVERIFY(w().store());
-        QCOMPARE(f.value("SELECT EGYEB FROM Kolcsonzes WHERE KONYV_CIM = 'Egri csillagok'")
-                     .toString(),
-                 QStringLiteral("első sor\r\nmásodik sor\r\nvisszahozva"));
+        QCOMPARE(
+            f.value("SELECT EGYEB FROM Kolcsonzes WHERE KONYV_CIM = 'Egri csillagok'").toString(),
+            QStringLiteral("első sor\r\nmásodik sor\r\nvisszahozva"));
     }
 
     // A search field typed into and emptied again takes the grid back to the first lending.

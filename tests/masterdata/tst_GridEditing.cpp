@@ -355,8 +355,9 @@ private Q_SLOTS:
         QTest::newRow("blanks") << QStringLiteral("   ")
                                 << QStringLiteral("A(z) Típus mező nem lehet üres !");
         QTest::newRow("NUL") << QStringLiteral("reg") + QChar(0) + QStringLiteral("ény")
-                             << QStringLiteral("A(z) Típus mező olyan karaktert tartalmaz "
-                                               "(U+0000), amelyet az adatbázis nem tud tárolni !");
+                             << QStringLiteral(
+                                    "A(z) Típus mező olyan karaktert tartalmaz "
+                                    "(U+0000), amelyet az adatbázis nem tud tárolni !");
     }
     void blankOrNulEntryIsRefused() {
         QFETCH(QString, pasted);

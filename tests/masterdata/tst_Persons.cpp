@@ -201,8 +201,9 @@ private Q_SLOTS:
             << "B0000000002" << QStringLiteral("Személy nevének megadása kötelező !");
         QTest::newRow("NUL in the name")
             << QStringLiteral("Béla") + QChar(0) << "B0000000002"
-            << QStringLiteral("A(z) Név mező olyan karaktert tartalmaz (U+0000), amelyet az "
-                              "adatbázis nem tud tárolni !");
+            << QStringLiteral(
+                   "A(z) Név mező olyan karaktert tartalmaz (U+0000), amelyet az "
+                   "adatbázis nem tud tárolni !");
     }
     // A new person is refused for its name before its number; a number another person has is
     // refused; an empty number does not take part.

@@ -89,10 +89,20 @@ QByteArray filledExample(const QMap<QString, QString>& values) {
 
 // Every setting, so two readings can be compared whole.
 QStringList everySetting(const Settings& s) {
-    return {s.catalogueHost, QString::number(s.cataloguePort), s.catalogueDatabase,
-            s.catalogueUser, s.cataloguePassword, s.localStoreTablePassword, s.ftpHost,
-            QString::number(s.ftpPort), s.ftpUser, s.ftpPassword, s.ftpDirectory,
-            s.updateInfoFile, s.updateAfterRun, s.updatePublicKey,
+    return {s.catalogueHost,
+            QString::number(s.cataloguePort),
+            s.catalogueDatabase,
+            s.catalogueUser,
+            s.cataloguePassword,
+            s.localStoreTablePassword,
+            s.ftpHost,
+            QString::number(s.ftpPort),
+            s.ftpUser,
+            s.ftpPassword,
+            s.ftpDirectory,
+            s.updateInfoFile,
+            s.updateAfterRun,
+            s.updatePublicKey,
             QString::number(s.lockWaitSeconds)};
 }
 
@@ -220,18 +230,19 @@ private Q_SLOTS:
 
             // The copy's first start as its set-up script runs it (the same preparation as the
             // window's start, without a display): it makes the table password.
-            QVERIFY2(run(QDir(copy).filePath("Polcaro"),
-                         {"--remember-login", "127.0.0.1", "3306", "polcaro", "polcaro"},
-                         &output) == 0,
+            QVERIFY2(
+                run(QDir(copy).filePath("Polcaro"),
+                    {"--remember-login", "127.0.0.1", "3306", "polcaro", "polcaro"}, &output) == 0,
+                qPrintable(output));
+            QVERIFY2(output.contains(QStringLiteral("A program első indítása")),
                      qPrintable(output));
-            QVERIFY2(output.contains(QStringLiteral("A program első indítása")), qPrintable(output));
             Settings after = Settings::load(copy);
             const QString password = after.localStoreTablePassword;
             QCOMPARE(password.size(), 8);
             // Only the table password's line changed: every comment, value and line is as written.
-            QCOMPARE(readFile(ini),
-                     QByteArray(handWritten)
-                         .replace("\ntable_password=\n", "\ntable_password=" + password.toUtf8() + '\n'));
+            QCOMPARE(readFile(ini), QByteArray(handWritten)
+                                        .replace("\ntable_password=\n",
+                                                 "\ntable_password=" + password.toUtf8() + '\n'));
             QCOMPARE(QFile::permissions(ini) & ~(QFile::ReadUser | QFile::WriteUser), owner);
             after.localStoreTablePassword.clear();
             QCOMPARE(everySetting(after), everySetting(before));
@@ -244,8 +255,7 @@ private Q_SLOTS:
                           .arg(server_.user(), server_.password(), key_.publicKey)
                           .toUtf8(),
                       owner);
-            writeFile(QDir(copy).filePath("polcaro-local.sqlite"), "the user's local store",
-                      owner);
+            writeFile(QDir(copy).filePath("polcaro-local.sqlite"), "the user's local store", owner);
             writeFile(QDir(copy).filePath("polcaro-seed.sqlite"), "the working seed", owner);
         }
         writeFile(QDir(copy).filePath("restarted.sh"),
