@@ -220,21 +220,21 @@ private Q_SLOTS:
     void serverWithoutRoom() {
         Connection& admin = db_->admin();
         admin.execDirect(QStringLiteral("SET SESSION max_heap_table_size = 16384"));
-        admin.execDirect(QStringLiteral("ALTER TABLE `Tip` ENGINE=MEMORY"));
+        admin.execDirect(QStringLiteral("ALTER TABLE `TIP` ENGINE=MEMORY"));
         struct BackToInnoDb {
             Connection& admin;
             ~BackToInnoDb() {
                 try {
-                    admin.execDirect(QStringLiteral("ALTER TABLE `Tip` ENGINE=InnoDB"));
+                    admin.execDirect(QStringLiteral("ALTER TABLE `TIP` ENGINE=InnoDB"));
                 } catch (const DbError& e) {
-                    qWarning("Tip stays in memory: %s", e.what());
+                    qWarning("TIP stays in memory: %s", e.what());
                 }
             }
         } backToInnoDb{admin};
         int rows = 0;
         try {
             for (; rows < 100000; ++rows)
-                admin.exec(QStringLiteral("INSERT INTO `Tip` (`TIP`) VALUES (?)"),
+                admin.exec(QStringLiteral("INSERT INTO `TIP` (`TIP`) VALUES (?)"),
                            {QStringLiteral("típus %1").arg(rows)});
         } catch (const DbError& e) {
             QCOMPARE(e.serverErrorNumber(), 1114);
@@ -246,7 +246,7 @@ private Q_SLOTS:
         QVERIFY(t.append());
         t.field("TIP").setString(QStringLiteral("regény"));
         const bool stored = t.post();
-        const int after = count(QStringLiteral("SELECT COUNT(*) FROM Tip"));
+        const int after = count(QStringLiteral("SELECT COUNT(*) FROM TIP"));
         t.cancel();
         QVERIFY(!stored);
         QCOMPARE(after, rows);

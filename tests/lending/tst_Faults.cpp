@@ -162,7 +162,8 @@ private Q_SLOTS:
             proxy.loseAnswerTo("COMMIT");
             QVERIFY(!list.cancelLending());
         }
-        QCOMPARE(f.dialogs->said(),
+        // After the question of the step (the return sheet, the cancellation):
+        QCOMPARE(f.dialogs->said().mid(1),
                  (QList<test::Said>{
                      {QStringLiteral("Hiba történt:"),
                       QStringLiteral("Megszakadt a kapcsolat az adatbázis-szerverrel, ezért nem "

@@ -2,6 +2,7 @@
 // return sheet, the counters, and the book's flag after a return.
 #include "LendingFixture.h"
 #include "lending/LendingSheet.h"
+#include "ui/DatasetGrid.h"
 #include "ui/RecordCountDisplay.h"
 
 #include <QLineEdit>

@@ -240,9 +240,10 @@ private Q_SLOTS:
             const QString password = after.localStoreTablePassword;
             QCOMPARE(password.size(), 8);
             // Only the table password's line changed: every comment, value and line is as written.
-            QCOMPARE(readFile(ini), QByteArray(handWritten)
-                                        .replace("\ntable_password=\n",
-                                                 "\ntable_password=" + password.toUtf8() + '\n'));
+            QCOMPARE(readFile(ini),
+                     QByteArray(handWritten)
+                         .replace("\ntable_password=\n",
+                                  QByteArray("\ntable_password=" + password.toUtf8() + '\n')));
             QCOMPARE(QFile::permissions(ini) & ~(QFile::ReadUser | QFile::WriteUser), owner);
             after.localStoreTablePassword.clear();
             QCOMPARE(everySetting(after), everySetting(before));
