@@ -173,14 +173,17 @@ void TForm120::clearThumbnails() {
 
 void TForm120::showPage() {
     clearThumbnails();
+    bool undecodable = false;
     if (paging_.count() > 0) {
         try {
             const std::vector<GalleryPhoto> photos =
                 reader_.read(orderColumn(), paging_.photos(), paging_.first(), paging_.last());
             for (size_t k = 0; k < photos.size() && k < thumbnails_.size(); ++k) {
                 const GalleryPhoto& p = photos[k];
-                thumbnails_[k]->place(decodeImage(p.photo), p.title,
-                                      thumbnailHint(p.author, p.title));
+                const QImage picture = decodeImage(p.photo);
+                if (picture.isNull()) undecodable = true;
+                // The book keeps its place, title and hint, so the blank cover can be found.
+                thumbnails_[k]->place(picture, p.title, thumbnailHint(p.author, p.title));
             }
         } catch (const db::DbError& e) {
             dialogs_.error(e.text());
@@ -194,6 +197,10 @@ void TForm120::showPage() {
     buttons_[2]->setEnabled(b.nextPage);
     buttons_[3]->setEnabled(b.lastPage);
     followWithTable();
+    // Said once for the page, as the book window says it for its one photo.
+    if (undecodable)
+        dialogs_.error(
+            QStringLiteral("A kép nem jeleníthető meg: ismeretlen vagy hibás képformátum !"));
 }
 
 void TForm120::followWithTable() {

@@ -36,10 +36,29 @@ bool latin2Representable(QChar c) {
     return std::binary_search(kUpperHalf.begin(), kUpperHalf.end(), code);
 }
 
-std::optional<QChar> firstNonLatin2(const QString& text) {
-    const auto it = std::find_if_not(text.cbegin(), text.cend(), latin2Representable);
+std::optional<QString> firstUnstorable(const QString& text) {
+    const auto it = std::find_if(text.cbegin(), text.cend(),
+                                 [](QChar c) { return c.isNull() || !latin2Representable(c); });
     if (it == text.cend()) return std::nullopt;
-    return *it;
+    const qsizetype at = it - text.cbegin();
+    const bool pair =
+        it->isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+    return text.mid(at, pair ? 2 : 1);
+}
+
+QString unstorableCharacterMessage(const QString& field, const QString& character) {
+    return QStringLiteral(
+               "A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet az adatbázis nem tud "
+               "tárolni !")
+        .arg(field, shownCharacter(character));
+}
+
+QString shownCharacter(const QString& character) {
+    if (character.size() == 1 && character[0].category() == QChar::Other_Control)
+        return QStringLiteral("U+%1")
+            .arg(character[0].unicode(), 4, 16, QLatin1Char('0'))
+            .toUpper();
+    return character;
 }
 
 }  // namespace polcaro

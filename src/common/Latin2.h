@@ -16,8 +16,20 @@ namespace polcaro {
 // typographic quotes and dashes, and any surrogate half are not representable.
 bool latin2Representable(QChar c);
 
-// The first character of `text` that latin2 cannot hold, or nullopt when it can hold them all.
-// For a character outside the Basic Multilingual Plane this is its first surrogate half.
-std::optional<QChar> firstNonLatin2(const QString& text);
+// The first character of `text` that is not stored: one latin2 cannot hold, or NUL (latin2 has
+// it, but it ends a text for C code, the server's messages and every program reading the data
+// back, and no one types it on purpose); nullopt when every character can be stored. A
+// character outside the Basic Multilingual Plane (an emoji) is given whole, both halves of its
+// surrogate pair, so a message can name it.
+std::optional<QString> firstUnstorable(const QString& text);
+
+// A character as a message shows it: itself, or "U+0000" for a control character, which would
+// show as nothing.
+QString shownCharacter(const QString& character);
+
+// The refusal of a text with such a character, naming the field as the window shows it:
+// "A(z) <field> mező olyan karaktert tartalmaz (<character>), amelyet az adatbázis nem tud
+// tárolni !".
+QString unstorableCharacterMessage(const QString& field, const QString& character);
 
 }  // namespace polcaro

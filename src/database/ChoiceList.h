@@ -18,11 +18,19 @@ public:
     virtual void append(const QString& text) = 0;
 };
 
+// What a store offers to an empty list.
+enum class EmptyList {
+    LeftAlone,  // the list stays empty (it is filled as a whole at the next start)
+    Extended,   // the value is appended: a list whose stored values must be choosable at once
+};
+
 // After a store: a list of a window that is not showing and already has entries selects the
 // entry equal to `value` ignoring letter case; when there is none, its selection is emptied and
-// `value` is appended at the end. Windows that are showing, and empty lists, are left alone.
-inline void offerStoredValue(ChoiceList& list, const QString& value) {
-    if (list.windowShowing() || list.count() == 0) return;
+// `value` is appended at the end. Windows that are showing are left alone, and so are empty
+// lists unless `empty` is Extended.
+inline void offerStoredValue(ChoiceList& list, const QString& value,
+                             EmptyList empty = EmptyList::LeftAlone) {
+    if (list.windowShowing() || (list.count() == 0 && empty == EmptyList::LeftAlone)) return;
     const int i = list.indexOfIgnoringCase(value);
     if (i >= 0) {
         list.select(i);

@@ -12,6 +12,8 @@ namespace polcaro::db {
 namespace {
 
 QString errorText(const QSqlError& e) {
+    // The server's own text ("The table 'Konyv' is full") says nothing to the user.
+    if (DbError::isServerFullError(e)) return DbError::serverFullText();
     switch (e.nativeErrorCode().toInt()) {
         case 1267:
         case 1270:
@@ -258,7 +260,7 @@ Transaction::Transaction(const Connection& connection)
         if (db_.transaction()) break;
         const QSqlError e = db_.lastError();
         if (!DbError::isLostConnectionError(e))
-            throw DbError(DbError::Kind::Sql, QStringLiteral("begin"), e.text(), e);
+            throw DbError(DbError::Kind::Sql, QStringLiteral("begin"), errorText(e), e);
         // Nothing has been done in it yet: the session may be opened again.
         connection_.lost_ = true;
         if (attempt > 0 || !connection_.reopen())
@@ -288,7 +290,7 @@ void Transaction::commit() {
         throw connection_.lostError(QStringLiteral("commit"), e, {}, true);
     }
     db_.rollback();
-    throw DbError(DbError::Kind::Sql, QStringLiteral("commit"), e.text(), e);
+    throw DbError(DbError::Kind::Sql, QStringLiteral("commit"), errorText(e), e);
 }
 
 }  // namespace polcaro::db

@@ -1,6 +1,7 @@
 #include "database/DataModule.h"
 
 #include "common/Images.h"
+#include "common/Latin2.h"
 
 #include <QDir>
 #include <QMetaMethod>
@@ -306,9 +307,11 @@ ErrorAnswer TDataModule1::answerFailure(FailedOperation operation, const DbError
             return ErrorAnswer::Abort;
         }
         case DbError::Kind::Unrepresentable:
-            dialogs_.error(QStringLiteral("A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet "
-                                          "az adatbázis nem tud tárolni !")
-                               .arg(label(error.column), QString(error.character)));
+            dialogs_.error(unstorableCharacterMessage(label(error.column), error.character));
+            return ErrorAnswer::Abort;
+        case DbError::Kind::Blank:
+            dialogs_.error(
+                QStringLiteral("A(z) %1 mező nem lehet üres !").arg(label(error.column)));
             return ErrorAnswer::Abort;
         case DbError::Kind::LostConnection:
         case DbError::Kind::Connection:
@@ -321,6 +324,12 @@ ErrorAnswer TDataModule1::answerFailure(FailedOperation operation, const DbError
             break;
     }
 
+    // The server has no room: nothing was written, and the server's own English text would not
+    // tell the user so.
+    if (error.isServerFull()) {
+        dialogs_.error(DbError::serverFullText());
+        return ErrorAnswer::Abort;
+    }
     const QString column = error.serverColumn();
     switch (error.serverErrorNumber()) {
         case 1406:  // too long for the column (a TEXT column too)

@@ -47,6 +47,29 @@ bool DbError::isLostConnectionError(const QSqlError& error) {
            text.contains(QLatin1String("Lost connection"), Qt::CaseInsensitive);
 }
 
+bool DbError::isServerFullError(const QSqlError& error) {
+    switch (errorNumber(error)) {
+        case 1114:  // "The table '...' is full"
+        case 1021:  // "Disk full (...); waiting for someone to free some space..."
+            return true;
+        default:
+            break;
+    }
+    // A write the system refused (error 3 "Error writing file", 1030 "Got error 28 from
+    // storage engine" and their kin) names the system's error 28 in its text.
+    const QString text = error.databaseText();
+    return text.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("Errcode: 28"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("errno: 28"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("Got error 28 "), Qt::CaseInsensitive);
+}
+
+QString DbError::serverFullText() {
+    return QStringLiteral(
+        "Az adatbázis-szerveren nincs több szabad hely, ezért semmi sem lett tárolva ! A "
+        "szerveren helyet kell felszabadítani, utána próbálja újra !");
+}
+
 QString DbError::serverColumn() const {
     // MySQL says "for column 'X' at row 1", MariaDB "for column `db`.`t`.`X` at row 1".
     static const QRegularExpression re(QStringLiteral("for column ((?:[`'][^`']*[`']\\.?)+)"));

@@ -19,7 +19,8 @@ public:
         Usage,            // an operation that the dataset's state does not allow
         LostConnection,   // the server ended the session (restart, KILL, idle timeout)
         Locked,           // another workstation holds the row in edit state
-        DriverMissing     // the MySQL driver of QtSql cannot be loaded
+        DriverMissing,    // the MySQL driver of QtSql cannot be loaded
+        Blank             // a text that must say something holds nothing but blanks
     };
 
     DbError(Kind kind, QString operation, QString text, QSqlError sqlError = {},
@@ -43,10 +44,17 @@ public:
 
     // True when the driver's error says that the session is gone (2006, 2013 and their kin).
     static bool isLostConnectionError(const QSqlError& error);
+    // True when the server has no room left for the data: a full table (1114), a full disk
+    // (1021) or a write the system refused for want of space (errno 28, in any error's text).
+    static bool isServerFullError(const QSqlError& error);
+    bool isServerFull() const { return isServerFullError(sqlError_); }
+    // What the user reads instead of the server's own text for a full server.
+    static QString serverFullText();
 
-    // For Unrepresentable: the column and the offending character.
+    // For Unrepresentable: the column and the offending character (both halves of a surrogate
+    // pair for a character outside the Basic Multilingual Plane).
     QString column;
-    QChar character;
+    QString character;
     // For LostConnection: a write was sent and may or may not have been done.
     bool outcomeUnknown = false;
 

@@ -1,6 +1,7 @@
 #include "database/InstalledCopy.h"
 
 #include "common/Settings.h"
+#include "common/SettingsWriter.h"
 #include "database/LocalStore.h"
 
 #include <QCryptographicHash>
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QSqlQuery>
 #include <QStandardPaths>
 
@@ -40,30 +40,6 @@ bool storeHasConfig(const QString& folder) {
     const bool has = store.hasTable(QStringLiteral("Config"));
     store.disconnect();
     return has;
-}
-
-void writeTablePassword(const QString& path, const QString& password) {
-    const auto fail = [&path](const QString& why) {
-        return SettingsError(QStringLiteral("A beállítási fájl (%1) nem írható: %2")
-                                 .arg(QDir::toNativeSeparators(path), why));
-    };
-    QFile file(path);
-    if (!file.exists()) {
-        // Created owner-only before the password is in it.
-        const QByteArray content = "[localstore]\ntable_password=" + password.toLatin1() + '\n';
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly) ||
-            file.write(content) != content.size() || !file.flush())
-            throw fail(file.errorString());
-        return;
-    }
-    // An existing file becomes owner-only first; QSettings keeps the permissions it finds.
-    if (!file.setPermissions(kOwnerOnly)) throw fail(file.errorString());
-    QSettings settings(path, QSettings::IniFormat);
-    settings.setValue(QStringLiteral("localstore/table_password"), password);
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        throw fail(QStringLiteral("a jelszó nem írható bele"));
-    QFile::setPermissions(path, kOwnerOnly);
 }
 
 QByteArray fileHash(const QString& path) {
@@ -173,7 +149,7 @@ CopyPreparation prepareCopy(const CopyFolders& folders) {
     if (password.isEmpty() && !storeHasConfig(folders.data)) {
         password = randomTablePassword();
         const QString ini = data.filePath(Settings::fileName());
-        writeTablePassword(ini, password);
+        writeSetting(ini, QStringLiteral("localstore"), QStringLiteral("table_password"), password);
         done.createdSettingsFile = ini;
     }
 

@@ -50,8 +50,8 @@ struct CopyPreparation {
 // 1. Creates the data folder (owner-only) when missing.
 // 2. When no table password is set (neither in `polcaro.ini` of the data folder nor in the
 //    environment) and the local store there has no `Config` yet, writes a random 8-character
-//    password into `polcaro.ini` (created owner-only, or made owner-only before the password
-//    is added to an existing file).
+//    password into `polcaro.ini`: only its `table_password` line changes (or is added), the
+//    rest of the file stays as the user wrote it, and the file is owner-only (`writeSetting`).
 // 3. When the program folder ships a seed and the working seed was not made from exactly that
 //    file, copies it and seals its protected tables with the table password.
 // Throws SettingsError for settings that cannot be read or written, DbError when the seed

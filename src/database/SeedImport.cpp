@@ -135,12 +135,12 @@ private:
 
     struct BadCharacter {
         QString column;
-        QChar character;
+        QString character;
     };
     std::optional<BadCharacter> firstBadCharacter(const QVariantList& row) const {
         for (int c = 0; c < table_.columns.size(); ++c) {
             if (table_.isPhoto(table_.columns[c]) || row[c].isNull()) continue;
-            if (const auto bad = firstNonLatin2(row[c].toString()))
+            if (const auto bad = firstUnstorable(row[c].toString()))
                 return BadCharacter{table_.columns[c], *bad};
         }
         return std::nullopt;
@@ -151,9 +151,7 @@ private:
         const auto bad = firstBadCharacter(row);
         if (!bad) return;
         DbError e(DbError::Kind::Unrepresentable, QStringLiteral("post"),
-                  QStringLiteral("A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet az "
-                                 "adatbázis nem tud tárolni !")
-                      .arg(bad->column, QString(bad->character)));
+                  unstorableCharacterMessage(bad->column, bad->character));
         e.column = bad->column;
         e.character = bad->character;
         throw e;

@@ -225,11 +225,11 @@ QStringList SeedSources::check() const {
                                         .arg(s.size())
                                         .arg(col->type == ColumnType::Text ? kTextLimit
                                                                            : col->width);
-                if (const auto bad = firstNonLatin2(s))
+                if (const auto bad = firstUnstorable(s))
                     problems << where(r, row, name) +
                                     QStringLiteral(": the character %1 (U+%2) is not in latin2")
-                                        .arg(QString(*bad))
-                                        .arg(int(bad->unicode()), 4, 16, QLatin1Char('0'));
+                                        .arg(*bad)
+                                        .arg(bad->toUcs4().value(0), 4, 16, QLatin1Char('0'));
                 if (s != s.trimmed())
                     problems << where(r, row, name) + QStringLiteral(": blanks around the value");
                 if (col->type != ColumnType::Text && s.contains(QLatin1Char('\n')))

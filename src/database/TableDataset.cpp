@@ -246,11 +246,17 @@ void TableDataset::checkRepresentable() const {
             continue;
         const QVariant& v = buffer_[int(i)];
         if (v.isNull()) continue;
-        if (const auto bad = firstNonLatin2(v.toString())) {
+        if (notBlank_.contains(fields_[i].name, Qt::CaseInsensitive) &&
+            v.toString().trimmed().isEmpty()) {
+            DbError e(
+                DbError::Kind::Blank, QStringLiteral("post"),
+                QStringLiteral("A(z) %1 mező nem lehet üres !").arg(columnTitle(fields_[i].name)));
+            e.column = fields_[i].name;
+            throw e;
+        }
+        if (const auto bad = firstUnstorable(v.toString())) {
             DbError e(DbError::Kind::Unrepresentable, QStringLiteral("post"),
-                      QStringLiteral("A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet az "
-                                     "adatbázis nem tud tárolni !")
-                          .arg(columnTitle(fields_[i].name), QString(*bad)));
+                      unstorableCharacterMessage(columnTitle(fields_[i].name), *bad));
             e.column = fields_[i].name;
             e.character = *bad;
             throw e;

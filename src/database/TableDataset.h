@@ -68,6 +68,11 @@ public:
 
     QByteArray blob(const QString& name) const override;
 
+    // A column whose stored text must say something (a reference list's entry): a store of a
+    // row whose value there is text of nothing but blanks fails as Blank. Null, a cell never
+    // typed into, stays allowed.
+    void setNotBlank(const QString& column) { notBlank_ << column; }
+
     // Grids may edit cells unless the dataset is read-only for them.
     void setReadOnly(bool readOnly) { readOnly_ = readOnly; }
     Qt::ItemFlags flags(const QModelIndex& index) const override;
@@ -101,6 +106,8 @@ private:
     // The order weight a new or changed row gets, computed before its write.
     QByteArray pendingSortKey(const Row& row, bool inserted, bool& moved) const;
     void storeRow();
+    // The checks of a store's values before anything is written: characters that are not
+    // stored, and blank entries of the not-blank columns.
     void checkRepresentable() const;
     QByteArray sortKeyFor(const QVariant& v) const;
     // Moves the current row to its place in the order; keeps it current.
@@ -113,6 +120,7 @@ private:
     QString key_;
     QString serverCondition_;
     bool readOnly_ = false;
+    QStringList notBlank_;
     // The named lock that holds the row in edit state; empty when none.
     QString heldLock_;
     // Set by a store that added the row or changed its order value.

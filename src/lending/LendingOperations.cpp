@@ -26,11 +26,9 @@ void settleBookFlag(const db::Connection& c, const QString& title, const LockedB
 // A text the latin2 database cannot hold is refused before anything is written, naming the
 // column, as the datasets do.
 void checkRepresentable(const QString& column, const QString& text) {
-    if (const auto bad = firstNonLatin2(text)) {
+    if (const auto bad = firstUnstorable(text)) {
         db::DbError e(db::DbError::Kind::Unrepresentable, QStringLiteral("post"),
-                      QStringLiteral("A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet az "
-                                     "adatbázis nem tud tárolni !")
-                          .arg(column, QString(*bad)));
+                      unstorableCharacterMessage(column, *bad));
         e.column = column;
         e.character = *bad;
         throw e;
@@ -96,6 +94,9 @@ LockedBookRow lockLentBook(db::TableDataset& lendings, const QString& title, boo
 
 // Runs the change of a lending row inside `tx`; when the dataset already shows a store that the
 // rollback then undid, the rows are read again so that the grid shows what the server holds.
+// The failure that ended the operation is the one the caller gets: a re-read that fails as well
+// (the server is still out of reach) must not replace it, least of all a commit whose answer was
+// lost, whose outcome is unknown and which the user has to re-read and check.
 template <class Change>
 bool changeLendingRow(db::TableDataset& lendings, QString& refusal, Change change) {
     bool stored = false;
@@ -125,8 +126,12 @@ bool changeLendingRow(db::TableDataset& lendings, QString& refusal, Change chang
         tx.commit();
         return true;
     } catch (...) {
-        if (lendings.isEditing()) lendings.cancel();
-        if (stored) lendings.refresh();
+        try {
+            if (lendings.isEditing()) lendings.cancel();
+            if (stored) lendings.refresh();
+        } catch (const db::DbError&) {
+            // The rows stay as they were; the first failure says what happened.
+        }
         throw;
     }
 }

@@ -30,6 +30,19 @@ QString readCompanyName(db::LocalTable& config, Dialogs& dialogs) {
     }
 }
 
+QString storedNotes(const QString& memoText) {
+    QString text = memoNotes(memoText);
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+QString memoNotes(const QString& stored) {
+    QString text = stored;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 bool runWithRetry(db::Dataset& dataset, db::FailedOperation what,
                   const std::function<bool()>& operation) {
     for (;;) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the lending windows share: the borrower entry's name part, the search by the beginning of
-// a value, the company name of the sheets, and the dataset handler's question around an
-// operation that failed as a whole.
+// a value, the notes' line ends, the company name of the sheets, and the dataset handler's
+// question around an operation that failed as a whole.
 
 #include "database/Dataset.h"
 
@@ -27,6 +27,12 @@ QString borrowerNamePart(const QString& entry);
 // Answers whether a row was found.
 bool locatePrefix(Dialogs& dialogs, db::Dataset& dataset, const QString& column,
                   const QString& text);
+
+// The notes memo's text as `EGYEB` stores it: its lines joined by CR LF, as the book windows
+// store their description (a line break typed as LF or CR LF alike).
+QString storedNotes(const QString& memoText);
+// A stored `EGYEB` as the memo shows it: CR LF, and a lone CR, begin a new line.
+QString memoNotes(const QString& stored);
 
 // The company name of the sheets: the local store's `CEG_NEV`, empty when the key has no row.
 // A read error shows "Hiba történt !!!" and gives an empty name.

@@ -151,8 +151,9 @@ void TForm27::fillBorrowers(const QStringList& entries) {
 }
 
 void TForm27::offerBorrower(const QString& entry) {
+    // A person stored on a new installation, whose list started empty, can be lent to at once.
     ComboChoiceList list(borrower_, this);
-    db::offerStoredValue(list, entry);
+    db::offerStoredValue(list, entry, db::EmptyList::Extended);
 }
 
 void TForm27::showEvent(QShowEvent* event) {
@@ -226,7 +227,11 @@ void TForm27::searchBooks(const QString& column, const QString& text) {
     ui::runCommand([&] {
         db::TableDataset& books = dm_.tbl_Konyv;
         if (books.indexFieldNames() != column) books.setIndexFieldNames(column);
-        if (!text.isEmpty()) locatePrefix(dialogs_, books, column, text);
+        // An emptied search field goes back to the first book, as every search field does.
+        if (text.isEmpty())
+            books.first();
+        else
+            locatePrefix(dialogs_, books, column, text);
     });
 }
 
@@ -367,7 +372,7 @@ bool TForm27::store() {
     record.isbn = chosenIsbn_->text();
     record.takeAwayTime = takeAway;
     record.condition = condition_->text();
-    record.notes = notes_->toPlainText();
+    record.notes = storedNotes(notes_->toPlainText());
     record.bookId = chosenBookId_;
     LendOutcome outcome = LendOutcome::Lent;
     const bool done = runWithRetry(dm_.tbl_Konyv, db::FailedOperation::Post, [&] {

@@ -9,7 +9,8 @@
 // that title whatever the grid shows meanwhile, and checks its lent flag again under a lock.
 //
 // The borrower list offers one entry per person, `NEV` " - " `TAGS_SZAM`; the data module fills
-// it at start (borrowerListFilled) and offers each stored person (borrowerStored).
+// it at start (borrowerListFilled) and offers each stored person (borrowerStored), also to a
+// list that started empty.
 
 #include "ui/ModalWindow.h"
 

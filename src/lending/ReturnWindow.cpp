@@ -198,7 +198,11 @@ void TForm29::searchLendings(const QString& column, const QString& text) {
     ui::runCommand([&] {
         db::TableDataset& lendings = dm_.tbl_Kolcsonzes;
         if (lendings.indexFieldNames() != column) lendings.setIndexFieldNames(column);
-        if (!text.isEmpty()) locatePrefix(dialogs_, lendings, column, text);
+        // An emptied search field goes back to the first lending, as every search field does.
+        if (text.isEmpty())
+            lendings.first();
+        else
+            locatePrefix(dialogs_, lendings, column, text);
     });
 }
 
@@ -239,7 +243,7 @@ void TForm29::choose() {
     condition_->setText(text("ELVITEL_ALLAPOT"));
     borrower_->setText(db::TDataModule1::borrowerEntry(text("KINEK_NEV"), text("KINEK_TAGS_SZAM")));
     number_->setText(text("KINEK_TAGS_SZAM"));
-    notes_->setPlainText(text("EGYEB"));
+    notes_->setPlainText(memoNotes(text("EGYEB")));
     for (const db::FieldInfo& f : lendings.fields()) {
         chosenColumns_ << f.name;
         chosenValues_ << lendings.valueAt(lendings.currentRow(), f.name);
@@ -326,7 +330,7 @@ bool TForm29::store() {
     ReturnRecord record;
     record.returnTime = returned;
     record.condition = condition_->text();
-    record.notes = notes_->toPlainText();
+    record.notes = storedNotes(notes_->toPlainText());
     db::TableDataset& lendings = dm_.tbl_Kolcsonzes;
     Return operation(lendings);
     const bool done = runWithRetry(dm_.tbl_Konyv, db::FailedOperation::Edit,

@@ -13,15 +13,11 @@ QString editingMessage() {
 }
 
 bool checkSearchText(Dialogs& dialogs, const QString& text) {
-    const auto bad = std::find_if_not(text.cbegin(), text.cend(), latin2Representable);
-    if (bad == text.cend()) return true;
-    // The whole character, also when it lies outside the Basic Multilingual Plane.
-    const qsizetype at = bad - text.cbegin();
-    const qsizetype length =
-        bad->isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2 : 1;
+    const std::optional<QString> bad = firstUnstorable(text);
+    if (!bad) return true;
     dialogs.attention(QStringLiteral("A keresendő szöveg olyan karaktert tartalmaz (%1), amelyet "
                                      "az adatbázis nem tud tárolni, így nem kereshető !")
-                          .arg(text.mid(at, length)));
+                          .arg(shownCharacter(*bad)));
     return false;
 }
 

@@ -47,6 +47,8 @@ LookupListWindow::LookupListWindow(LookupList list, db::TDataModule1& dataModule
                   &QPushButton::clicked, this, [this] { finish(); });
     layout->addWidget(strip_);
 
+    // An entry of nothing but blanks would be a list entry no one can see or choose.
+    table_.setNotBlank(list_.searchColumn);
     grid_->setDataset(table_, list_.columns);
     grid_->setEditable(true, &dialogs_);
     if (list_.columns.size() == 1) grid_->horizontalHeader()->setStretchLastSection(true);

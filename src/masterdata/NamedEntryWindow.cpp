@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "common/Images.h"
+#include "common/Latin2.h"
 #include "database/DataModule.h"
 #include "database/NameClaim.h"
 #include "masterdata/ListSearch.h"
@@ -77,9 +78,16 @@ QString NamedEntryWindow::nameText() const {
 }
 
 bool NamedEntryWindow::checkNameGiven() {
-    if (!nameText().trimmed().isEmpty()) return true;
-    dialogs_.attention(entity_.nameRequired);
-    return false;
+    if (nameText().trimmed().isEmpty()) {
+        dialogs_.attention(entity_.nameRequired);
+        return false;
+    }
+    // Refused before any question (the card of a person) or look-up, as the store would.
+    if (const auto bad = firstUnstorable(nameText())) {
+        dialogs_.error(unstorableCharacterMessage(entity_.fields.front().label, *bad));
+        return false;
+    }
+    return true;
 }
 
 bool NamedEntryWindow::writeAndPost(bool newRow) {
@@ -242,6 +250,10 @@ bool NamedModifyWindow::rename() {
             .value_or(QString());
     if (newName.trimmed().isEmpty()) {
         dialogs_.attention(QStringLiteral("A név megadása kötelező !"));
+        return false;
+    }
+    if (const auto bad = firstUnstorable(newName)) {
+        dialogs_.error(unstorableCharacterMessage(entity().fields.front().label, *bad));
         return false;
     }
     if (withoutTrailingBlanks(newName) == withoutTrailingBlanks(rememberedName_)) {

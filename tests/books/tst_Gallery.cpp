@@ -225,6 +225,35 @@ private Q_SLOTS:
             QVERIFY(w.grab().save(dir + QStringLiteral("/TForm120.png")));
     }
 
+    // A cover that cannot be shown (a PNG, or bytes that are no picture) is said once for the
+    // page, as the book window says it; its book keeps its place and title, the other covers
+    // show. A page of good covers says nothing.
+    void undecodableCoverIsReported() {
+        insertBooks(3);
+        const QString setPhoto = QStringLiteral("UPDATE Konyv SET FOTO = ? WHERE CIM = ?");
+        f.database->admin().exec(setPhoto, {QByteArray("\x89PNG\r\n\x1a\n not a cover"), title(2)});
+        f.database->admin().exec(setPhoto, {QByteArray("BM but broken"), title(3)});
+        f.refreshTables();
+        TForm120& w = f.books->gallery();
+        w.show();
+        QCOMPARE(
+            f.dialogs->said(),
+            (QList<test::Said>{{QStringLiteral("Hiba történt:"),
+                                QStringLiteral("A kép nem jeleníthető meg: ismeretlen vagy hibás "
+                                               "képformátum !")}}));
+        QCOMPARE(shownTitles(w), expectedTitles(1, 3));
+        QVERIFY(!w.thumbnail(1).picture().isNull());
+        QVERIFY(w.thumbnail(2).picture().isNull());
+        QVERIFY(w.thumbnail(3).picture().isNull());
+        w.hide();
+        f.dialogs->clear();
+        f.database->admin().exec(QStringLiteral("DELETE FROM Konyv WHERE CIM IN (?, ?)"),
+                                 {title(2), title(3)});
+        f.refreshTables();
+        w.show();
+        QVERIFY(f.dialogs->said().isEmpty());
+    }
+
     // The context menu shows and toggles the hovered thumbnail's centring and filling.
     void contextMenuCentresAndFills() {
         insertBooks(2);

@@ -96,23 +96,28 @@ private Q_SLOTS:
         QCOMPARE(count, 256);
     }
 
-    void firstNonLatin2_data() {
+    void firstUnstorable_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<std::optional<QChar>>("expected");
+        QTest::addColumn<std::optional<QString>>("expected");
         QTest::newRow("Hungarian text")
             << QStringLiteral("Árvíztűrő tükörfúrógép ÁRVÍZTŰRŐ TÜKÖRFÚRÓGÉP")
-            << std::optional<QChar>();
-        QTest::newRow("empty") << QString() << std::optional<QChar>();
-        QTest::newRow("euro") << QStringLiteral("Ár: 12 €") << std::optional<QChar>(QChar(0x20AC));
-        QTest::newRow("first of two")
-            << QStringLiteral("a–b€") << std::optional<QChar>(QChar(0x2013));
-        QTest::newRow("emoji gives its first half")
-            << QStringLiteral("ok \U0001F600") << std::optional<QChar>(QChar(0xD83D));
+            << std::optional<QString>();
+        QTest::newRow("empty") << QString() << std::optional<QString>();
+        QTest::newRow("euro") << QStringLiteral("Ár: 12 €") << std::optional<QString>("€");
+        QTest::newRow("first of two") << QStringLiteral("a–b€") << std::optional<QString>("–");
+        QTest::newRow("emoji is given whole")
+            << QStringLiteral("ok \U0001F600 x") << std::optional<QString>("\U0001F600");
+        QTest::newRow("emoji before a euro sign")
+            << QStringLiteral("\U0001F4DA€") << std::optional<QString>("\U0001F4DA");
+        QTest::newRow("NUL") << QStringLiteral("Kiss") + QChar(0) + QStringLiteral("Anna")
+                             << std::optional<QString>(QString(QChar(0)));
+        QTest::newRow("a lone half is itself")
+            << QString(QChar(0xD83D)) + "x" << std::optional<QString>(QString(QChar(0xD83D)));
     }
-    void firstNonLatin2() {
+    void firstUnstorable() {
         QFETCH(QString, text);
-        QFETCH(std::optional<QChar>, expected);
-        QCOMPARE(polcaro::firstNonLatin2(text), expected);
+        QFETCH(std::optional<QString>, expected);
+        QCOMPARE(polcaro::firstUnstorable(text), expected);
     }
 };
 

@@ -1,7 +1,9 @@
-// Settings without a window: defaults, the file, environment overrides, and the refusal of a
-// password file that others can read.
+// Settings without a window: defaults, the file, environment overrides, the refusal of a
+// password file that others can read, and the writing of one setting into a file the user wrote.
 #include "common/Settings.h"
+#include "common/SettingsWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -94,6 +96,90 @@ private Q_SLOTS:
         write(dir.filePath("polcaro.ini"), "\xEF\xBB\xBF[localstore]\ntable_password=abc\n",
               QFile::ReadOwner | QFile::WriteOwner);
         QCOMPARE(Settings::load(dir.path()).localStoreTablePassword, QStringLiteral("abc"));
+    }
+
+    // One setting written into a file changes that one line (or adds one) and nothing else.
+    void writeOneSetting_data() {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        const QByteArray rest =
+            "; a comment\n[updater]\npublic_key=q83vEjRWeJCrze8SNFZ4kKvN7xI0Vni"
+            "Qq83vEjRWeJA=\nftp_password=a,b\n";
+        QTest::newRow("empty value set")
+            << "[localstore]\n; made at the first start\ntable_password=\n" + rest
+            << "[localstore]\n; made at the first start\ntable_password=Xy3kPq7m\n" + rest;
+        QTest::newRow("blanks around = kept")
+            << QByteArray("[localstore]\n  table_password = old  \n")
+            << QByteArray("[localstore]\n  table_password = Xy3kPq7m\n");
+        QTest::newRow("key added after the group's last setting")
+            << "[localstore]\nother=1\n\n; next\n" + rest
+            << "[localstore]\nother=1\ntable_password=Xy3kPq7m\n\n; next\n" + rest;
+        QTest::newRow("key added after a header with only comments")
+            << "[localstore]\n; nothing yet\n" + rest
+            << "[localstore]\ntable_password=Xy3kPq7m\n; nothing yet\n" + rest;
+        QTest::newRow("group added at the end, no final line end")
+            << QByteArray("[updater]\nftp_password=a,b")
+            << QByteArray("[updater]\nftp_password=a,b\n\n[localstore]\ntable_password=Xy3kPq7m\n");
+        QTest::newRow("empty file")
+            << QByteArray() << QByteArray("[localstore]\ntable_password=Xy3kPq7m\n");
+        QTest::newRow("CR LF kept and used")
+            << QByteArray("\xEF\xBB\xBF[localstore]\r\nx=1\r\n[updater]\r\nftp_user=u\r\n")
+            << QByteArray(
+                   "\xEF\xBB\xBF[localstore]\r\nx=1\r\ntable_password=Xy3kPq7m\r\n"
+                   "[updater]\r\nftp_user=u\r\n");
+        QTest::newRow("the last line of the key counts, same key elsewhere untouched")
+            << QByteArray(
+                   "[catalogue]\ntable_password=c\n[localstore]\ntable_password=a\n"
+                   "[localstore]\ntable_password=b\n")
+            << QByteArray(
+                   "[catalogue]\ntable_password=c\n[localstore]\ntable_password=a\n"
+                   "[localstore]\ntable_password=Xy3kPq7m\n");
+        QTest::newRow("commented-out key is a comment")
+            << QByteArray("[localstore]\n;table_password=old\n")
+            << QByteArray("[localstore]\ntable_password=Xy3kPq7m\n;table_password=old\n");
+    }
+    void writeOneSetting() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const QByteArray written =
+            withSetting(before, QStringLiteral("localstore"), QStringLiteral("table_password"),
+                        QStringLiteral("Xy3kPq7m"));
+        QCOMPARE(written, after);
+
+        // Through the file: replaced whole, owner-only, and read back as written.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("polcaro.ini");
+        write(path, before,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        writeSetting(path, QStringLiteral("localstore"), QStringLiteral("table_password"),
+                     QStringLiteral("Xy3kPq7m"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), after);
+        QCOMPARE(file.permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"polcaro.ini"});
+        const Settings s = Settings::load(dir.path());
+        QCOMPARE(s.localStoreTablePassword, QStringLiteral("Xy3kPq7m"));
+        if (before.contains("ftp_password")) QCOMPARE(s.ftpPassword, QStringLiteral("a,b"));
+    }
+
+    // A value the reader could not give back as written is refused and the file is untouched;
+    // a file that does not exist yet is created owner-only.
+    void writeRefusalsAndNewFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("polcaro.ini");
+        for (const QString& bad :
+             {QStringLiteral("a\nb"), QStringLiteral(" a"), QStringLiteral("a\r")})
+            QVERIFY_THROWS_EXCEPTION(SettingsError,
+                                     writeSetting(path, QStringLiteral("localstore"),
+                                                  QStringLiteral("table_password"), bad));
+        QVERIFY(!QFile::exists(path));
+        writeSetting(path, QStringLiteral("updater"), QStringLiteral("ftp_password"),
+                     QStringLiteral("a,b=c;d"));
+        QCOMPARE(QFile::permissions(path) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(Settings::load(dir.path()).ftpPassword, QStringLiteral("a,b=c;d"));
     }
 
     void wrongNumberIsReported() {

@@ -26,6 +26,9 @@ const QString kLostStore =
     kLost + QStringLiteral(
                 ", az adatok kiírása nem történt meg ! A beírt adatok megmaradtak: a "
                 "szerver elérhetővé válása után tárolja újra őket !");
+const QString kServerFull = QStringLiteral(
+    "Az adatbázis-szerveren nincs több szabad hely, ezért semmi sem lett tárolva ! A szerveren "
+    "helyet kell felszabadítani, utána próbálja újra !");
 const QString kLostRead = kLost + QStringLiteral(
                                       ", az adatok nem olvashatók ! A szerver elérhetővé válása "
                                       "után próbálja újra !");
@@ -117,6 +120,31 @@ private Q_SLOTS:
             << -1 << error
             << "A(z) Név mező olyan karaktert tartalmaz, amelyet az adatbázis nem tud tárolni !"
             << ErrorAnswer::Abort;
+        // A server without room says so in its own words, whichever way it ran out.
+        QTest::newRow("table full")
+            << FailedOperation::Post << sql(1114, "The table 'Konyv' is full") << -1 << error
+            << kServerFull << ErrorAnswer::Abort;
+        QTest::newRow("disk full")
+            << FailedOperation::Post
+            << sql(1021, "Disk full (/tmp/#sql_1.MAI); waiting for someone to free some space...")
+            << -1 << error << kServerFull << ErrorAnswer::Abort;
+        QTest::newRow("file write without room")
+            << FailedOperation::Edit
+            << sql(3,
+                   "Error writing file './polcaro/Konyv.ibd' (Errcode: 28 \"No space left on "
+                   "device\")")
+            << -1 << error << kServerFull << ErrorAnswer::Abort;
+        QTest::newRow("storage engine without room")
+            << FailedOperation::Delete
+            << sql(1030, "Got error 28 \"No space left on device\" from storage engine InnoDB")
+            << -1 << error << kServerFull << ErrorAnswer::Abort;
+        QTest::newRow("another storage engine error")
+            << FailedOperation::Post
+            << sql(1030, "Got error 128 \"Out of resources\" from storage engine InnoDB") << -1
+            << error
+            << "Az adatok kiírása nem sikerült ! (Got error 128 \"Out of resources\" from "
+               "storage engine InnoDB)"
+            << ErrorAnswer::Abort;
         QTest::newRow("collation")
             << FailedOperation::Edit
             << sql(1253, "COLLATION 'latin2_bin' is not valid for CHARACTER SET 'utf8mb4'") << -1
@@ -184,6 +212,46 @@ private Q_SLOTS:
         QCOMPARE(dm_->retryHandler().onError(t, operation, *error), answer);
         QCOMPARE(dialogs_->said(), (QList<test::Said>{{caption, text}}));
         QCOMPARE(dialogs_->questions().size(), yes >= 0 ? 1 : 0);
+    }
+
+    // A table the server has no more room for (a small in-memory table stands in for a full
+    // disk): the store is refused in Hungarian, nothing is written, and the row stays for the
+    // user. The same text reaches a caller of a plain statement.
+    void serverWithoutRoom() {
+        Connection& admin = db_->admin();
+        admin.execDirect(QStringLiteral("SET SESSION max_heap_table_size = 16384"));
+        admin.execDirect(QStringLiteral("ALTER TABLE `TIP` ENGINE=MEMORY"));
+        struct BackToInnoDb {
+            Connection& admin;
+            ~BackToInnoDb() {
+                try {
+                    admin.execDirect(QStringLiteral("ALTER TABLE `TIP` ENGINE=InnoDB"));
+                } catch (const DbError& e) {
+                    qWarning("TIP stays in memory: %s", e.what());
+                }
+            }
+        } backToInnoDb{admin};
+        int rows = 0;
+        try {
+            for (; rows < 100000; ++rows)
+                admin.exec(QStringLiteral("INSERT INTO `TIP` (`TIP`) VALUES (?)"),
+                           {QStringLiteral("típus %1").arg(rows)});
+        } catch (const DbError& e) {
+            QCOMPARE(e.serverErrorNumber(), 1114);
+            QCOMPARE(e.text(), kServerFull);
+        }
+        QVERIFY(rows < 100000);
+        TableDataset& t = dm_->tbl_Tip;
+        t.open();
+        QVERIFY(t.append());
+        t.field("TIP").setString(QStringLiteral("regény"));
+        const bool stored = t.post();
+        const int after = count(QStringLiteral("SELECT COUNT(*) FROM TIP"));
+        t.cancel();
+        QVERIFY(!stored);
+        QCOMPARE(after, rows);
+        QCOMPARE(dialogs_->said(),
+                 (QList<test::Said>{{QStringLiteral("Hiba történt:"), kServerFull}}));
     }
 
     // A search text with a character latin2 cannot hold: the server's "Illegal mix of

@@ -1,10 +1,17 @@
 // The session ends from the server side before each statement of a lending, a return and a
 // cancellation in turn: the operation is done entirely or not at all, a failure reaches the
 // caller as a lost connection (or the dataset's message), and the same operation then succeeds
-// on the re-opened session.
+// on the re-opened session. A return or cancellation whose commit was done but whose answer was
+// lost, with the server out of reach afterwards, is reported as of unknown outcome.
 #include "LendingFixture.h"
+#include "ServerProxy.h"
 #include "SessionKiller.h"
+#include "lending/LendingListWindow.h"
 #include "lending/LendingOperations.h"
+#include "lending/LendingWindows.h"
+#include "lending/ReturnWindow.h"
+
+#include <QLineEdit>
 
 #include <QtTest>
 
@@ -115,6 +122,59 @@ private Q_SLOTS:
             QVERIFY(nth < 50);
         }
         QVERIFY(killed > 0);
+    }
+
+    // The commit reaches the server, its answer is lost and the server stays out of reach: the
+    // window cannot know whether the return or cancellation was stored, and says so, asking to
+    // re-read and check; the re-read that then fails too does not turn it into "not done".
+    void commitAnswerLost_data() {
+        QTest::addColumn<Step>("step");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("return") << Step::Return << "0 2024.05.01 10:00:00/2024.05.17 10:30:00/0";
+        QTest::newRow("cancellation") << Step::Cancel << "0 2024.05.01 10:00:00//1";
+    }
+    void commitAnswerLost() {
+        QFETCH(Step, step);
+        QFETCH(QString, after);
+        f.start();
+        f.addBook({kTitle, {}, {}, true});
+        f.addLending({kTitle});
+        test::ServerProxy proxy(f.database->settings());
+        db::Connection& connection = f.dm->UniConnection2;
+        connection.disconnect();
+        connection.setSettings(proxy.settings());
+        connection.connect();
+        f.open();
+        TForm26& list = f.windows->lendingList();
+        list.show();
+        if (step == Step::Return) {
+            TForm29& window = f.windows->returnWindow();
+            window.show();
+            window.titleSearch()->setText(kTitle);
+            window.choose();
+            QCOMPARE(window.chosenTitle()->text(), kTitle);
+            f.dialogs->answerNo();  // no return sheet
+            proxy.loseAnswerTo("COMMIT");
+            QVERIFY(!window.store());
+        } else {
+            QVERIFY(f.dm->tbl_Kolcsonzes.locate("KONYV_CIM", kTitle));
+            f.dialogs->answerYes();
+            proxy.loseAnswerTo("COMMIT");
+            QVERIFY(!list.cancelLending());
+        }
+        // After the question of the step (the return sheet, the cancellation):
+        QCOMPARE(f.dialogs->said().mid(1),
+                 (QList<test::Said>{
+                     {QStringLiteral("Hiba történt:"),
+                      QStringLiteral("Megszakadt a kapcsolat az adatbázis-szerverrel, ezért nem "
+                                     "tudható, hogy az adatok kiírása megtörtént-e ! A szerver "
+                                     "elérhetővé válása után olvassa újra és ellenőrizze az "
+                                     "adatokat !")}}));
+        QCOMPARE(state(), after);  // it was stored
+        proxy.restore();
+        f.windows->returnWindow().hide();
+        list.hide();
+        QVERIFY(f.stop());
     }
 };
 

@@ -261,7 +261,7 @@ private Q_SLOTS:
         QCOMPARE(f.value("SELECT CONCAT_WS('|', KONYV_CIM, KONYV_SZERZO, ELVITEL_ALLAPOT, EGYEB, "
                          "KINEK_TAGS_SZAM) FROM Kolcsonzes")
                      .toString(),
-                 QStringLiteral("Egri csillagok|Gárdonyi Géza|gerinc sérült|első\nmásodik|"
+                 QStringLiteral("Egri csillagok|Gárdonyi Géza|gerinc sérült|első\r\nmásodik|"
                                 "A0000000001"));
         QVERIFY(f.bookLent(QStringLiteral("Egri csillagok")));
         QVERIFY(!f.bookLent(QStringLiteral("Bánk bán")));
@@ -404,17 +404,61 @@ private Q_SLOTS:
         QCOMPARE(w().membershipNumber()->text(), QString());
     }
 
-    // A person stored while the window is closed joins its borrower list.
+    // A person stored while the window is closed joins its borrower list, also the first
+    // person of a new installation (whose list started empty), and can be lent to at once.
+    void storedPersonJoinsTheList_data() {
+        QTest::addColumn<bool>("firstPerson");
+        QTest::newRow("another person") << false;
+        QTest::newRow("first person of a new installation") << true;
+    }
     void storedPersonJoinsTheList() {
+        QFETCH(bool, firstPerson);
+        if (firstPerson) f.sql(QStringLiteral("DELETE FROM KOSZ"));
         f.open();
-        QCOMPARE(w().borrower()->count(), 1);
+        QCOMPARE(w().borrower()->count(), firstPerson ? 0 : 1);
         db::TableDataset& persons = f.dm->tbl_Kosz;
         QVERIFY(persons.append());
         persons.field("NEV").setString(QStringLiteral("Új Ember"));
         persons.field("TAGS_SZAM").setString(QStringLiteral("U1"));
         QVERIFY(persons.post());
-        QCOMPARE(w().borrower()->count(), 2);
-        QCOMPARE(w().borrower()->itemText(1), QStringLiteral("Új Ember - U1"));
+        const QString entry = QStringLiteral("Új Ember - U1");
+        QCOMPARE(w().borrower()->count(), firstPerson ? 1 : 2);
+        QCOMPARE(w().borrower()->itemText(w().borrower()->count() - 1), entry);
+
+        // Chosen from the list, the person borrows a book.
+        f.windows->lendingList().show();
+        w().show();
+        chooseTitle(QStringLiteral("Bánk bán"));
+        w().borrower()->setCurrentIndex(w().borrower()->findText(entry));
+        w().borrowerLeft();  // leaving the name field fills the number
+        QCOMPARE(w().membershipNumber()->text(), QStringLiteral("U1"));
+        f.dialogs->answerNo();
+        QVERIFY(w().store());
+        QCOMPARE(f.value("SELECT CONCAT_WS('|', KINEK_NEV, KINEK_TAGS_SZAM) FROM Kolcsonzes "
+                         "WHERE KONYV_CIM = 'Bánk bán'")
+                     .toString(),
+                 QStringLiteral("Új Ember|U1"));
+    }
+
+    // A search field typed into and emptied again takes the grid back to the first book,
+    // whichever field it was.
+    void emptiedSearchGoesToTheFirstBook_data() {
+        QTest::addColumn<bool>("byIsbn");
+        QTest::newRow("title") << false;
+        QTest::newRow("ISBN") << true;
+    }
+    void emptiedSearchGoesToTheFirstBook() {
+        QFETCH(bool, byIsbn);
+        f.addBook({QStringLiteral("Zord idő"), {}, QStringLiteral("963-99-0000-9")});
+        openWindows();
+        QLineEdit* field = byIsbn ? w().isbnSearch() : w().titleSearch();
+        field->setFocus();
+        QTest::keyClicks(field, byIsbn ? QStringLiteral("963-99") : QStringLiteral("zo"));
+        QCOMPARE(f.dm->tbl_Konyv.field("CIM").asString(), QStringLiteral("Zord idő"));
+        QVERIFY(f.dm->tbl_Konyv.currentRow() > 0);
+        while (!field->text().isEmpty()) QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(f.dm->tbl_Konyv.currentRow(), 0);
+        QCOMPARE(w().grid().currentIndex().row(), 0);
     }
 
     // "Elvet" and the refresh button: counters current, fields reset, the chosen book released.

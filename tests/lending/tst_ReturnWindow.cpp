@@ -2,6 +2,7 @@
 // return sheet, the counters, and the book's flag after a return.
 #include "LendingFixture.h"
 #include "lending/LendingSheet.h"
+#include "ui/DatasetGrid.h"
 #include "ui/RecordCountDisplay.h"
 
 #include <QLineEdit>
@@ -109,6 +110,40 @@ private Q_SLOTS:
         QCOMPARE(f.dm->tbl_Konyv.recordCount(), 1);
         QCOMPARE(f.dm->tbl_Konyv.field("CIM").asString(), QStringLiteral("Egri csillagok"));
         f.windows->lendingWindow().hide();
+    }
+
+    // The notes are stored with CR LF line ends, as the book description is; stored ones show
+    // in the memo as lines.
+    void notesWithCrLf() {
+        f.sql(QStringLiteral("UPDATE Kolcsonzes SET EGYEB = ? WHERE KONYV_CIM = 'Egri csillagok'"),
+              {QStringLiteral("első sor\r\nmásodik sor")});
+        openWindows();
+        chooseTitle(QStringLiteral("Egri csillagok"));
+        QCOMPARE(w().notes()->toPlainText(), QStringLiteral("első sor\nmásodik sor"));
+        w().notes()->appendPlainText(QStringLiteral("visszahozva"));
+        f.dialogs->answerNo();
+        QVERIFY(w().store());
+        QCOMPARE(
+            f.value("SELECT EGYEB FROM Kolcsonzes WHERE KONYV_CIM = 'Egri csillagok'").toString(),
+            QStringLiteral("első sor\r\nmásodik sor\r\nvisszahozva"));
+    }
+
+    // A search field typed into and emptied again takes the grid back to the first lending.
+    void emptiedSearchGoesToTheFirstLending_data() {
+        QTest::addColumn<bool>("byTime");
+        QTest::newRow("title") << false;
+        QTest::newRow("take-away time") << true;
+    }
+    void emptiedSearchGoesToTheFirstLending() {
+        QFETCH(bool, byTime);
+        openWindows();
+        QLineEdit* field = byTime ? w().timeSearch() : w().titleSearch();
+        field->setFocus();
+        QTest::keyClicks(field, byTime ? QStringLiteral("2024.05.02") : QStringLiteral("eg"));
+        QVERIFY(f.dm->tbl_Kolcsonzes.currentRow() > 0);
+        while (!field->text().isEmpty()) QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(f.dm->tbl_Kolcsonzes.currentRow(), 0);
+        QCOMPARE(w().grid().currentIndex().row(), 0);
     }
 
     // A lending whose book is already not lent is still closed.

@@ -12,6 +12,7 @@
 #include "ui/RecordNavigator.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScreen>
@@ -58,11 +59,14 @@ bool rowShown(const ui::DatasetGrid& grid, int row, int column) {
 }
 
 // Types `text` into `widget` key by key, letters beyond ASCII included (QTest::keyClicks takes
-// ASCII only).
+// ASCII only); a character outside the Basic Multilingual Plane (an emoji) is one key.
 void type(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         const auto key = c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
+        const bool pair = c.isHighSurrogate() && i + 1 < text.size();
+        QTest::sendKeyEvent(QTest::Click, widget, key, text.mid(i, pair ? 2 : 1), Qt::NoModifier);
+        if (pair) ++i;
     }
 }
 
@@ -303,15 +307,24 @@ private Q_SLOTS:
     }
 
     // A character the database cannot hold is reported with the field's name as the window
-    // shows it: the grid's column title, the entry window's label.
+    // shows it (the grid's column title, the entry window's label) and the whole character,
+    // an emoji too.
+    void unstorableCharacterNamesTheField_data() {
+        QTest::addColumn<QString>("character");
+        QTest::newRow("euro sign") << QStringLiteral("€");
+        QTest::newRow("emoji") << QStringLiteral("\U0001F4DA");
+    }
     void unstorableCharacterNamesTheField() {
+        QFETCH(QString, character);
         const QString text = QStringLiteral(
-            "A(z) %1 mező olyan karaktert tartalmaz (€), amelyet az adatbázis nem tud tárolni !");
+                                 "A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet az "
+                                 "adatbázis nem tud tárolni !")
+                                 .arg(QStringLiteral("%1"), character);
         TForm3& types = f.windows->types();
         types.show();
         QVERIFY(QTest::qWaitForWindowActive(&types));
         click(types.navigator(), Nav::Insert);
-        type(editorOf(types.grid()), QStringLiteral("5 €-s"));
+        type(editorOf(types.grid()), QStringLiteral("5 ") + character + QStringLiteral("-s"));
         click(types.navigator(), Nav::Post);
         QCOMPARE(f.dialogs->said(),
                  (QList<test::Said>{{QStringLiteral("Hiba történt:"), text.arg("Típus")}}));
@@ -325,12 +338,43 @@ private Q_SLOTS:
         author.form().setText(QStringLiteral("NEV"), QStringLiteral("Kovács Pál"));
         author.form().setText(QStringLiteral("SZUL_HELY"), QStringLiteral("Budapest"));
         test::screenshot(author, "author-entry");
-        author.form().setText(QStringLiteral("NEMZETISEG"), QStringLiteral("€"));
+        author.form().setText(QStringLiteral("NEMZETISEG"), character);
         QVERIFY(!author.store());
         QVERIFY(f.dialogs->said().contains(
             test::Said{QStringLiteral("Hiba történt:"), text.arg("Nemzetiség")}));
         QVERIFY(f.column("Szerzo", "NEV").isEmpty());
         author.finish();
+    }
+
+    // A list entry of nothing but blanks, or with a NUL character (pasted: it cannot be typed),
+    // is refused with the column's message and nothing is stored; the row stays for a
+    // correction.
+    void blankOrNulEntryIsRefused_data() {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blanks") << QStringLiteral("   ")
+                                << QStringLiteral("A(z) Típus mező nem lehet üres !");
+        QTest::newRow("NUL") << QStringLiteral("reg") + QChar(0) + QStringLiteral("ény")
+                             << QStringLiteral(
+                                    "A(z) Típus mező olyan karaktert tartalmaz "
+                                    "(U+0000), amelyet az adatbázis nem tud tárolni !");
+    }
+    void blankOrNulEntryIsRefused() {
+        QFETCH(QString, pasted);
+        QFETCH(QString, message);
+        TForm3& types = f.windows->types();
+        types.show();
+        QVERIFY(QTest::qWaitForWindowActive(&types));
+        click(types.navigator(), Nav::Insert);
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(editorOf(types.grid()), Qt::Key_V, Qt::ControlModifier);
+        click(types.navigator(), Nav::Post);
+        QCOMPARE(f.dialogs->said(),
+                 (QList<test::Said>{{QStringLiteral("Hiba történt:"), message}}));
+        QCOMPARE(f.dm->tbl_Tip.state(), db::DatasetState::Insert);
+        f.dm->tbl_Tip.cancel();
+        types.finish();
+        QVERIFY(f.column("TIP", "TIP").isEmpty());
     }
 
     // The list windows widen their columns to the texts they show, and the window to its

@@ -344,6 +344,38 @@ private Q_SLOTS:
         w.finish();
     }
 
+    void nulInName_data() { addMembers(); }
+    // A name with a NUL character is refused by the new window and by the rename, with the
+    // field's message, and nothing is stored.
+    void nulInName() {
+        const Member& m = member();
+        const QString name = QStringLiteral("Kiss") + QChar(0) + QStringLiteral("Anna");
+        const test::Said refused{QStringLiteral("Hiba történt:"),
+                                 QStringLiteral("A(z) Név mező olyan karaktert tartalmaz "
+                                                "(U+0000), amelyet az adatbázis nem tud "
+                                                "tárolni !")};
+        NamedNewWindow& add = m.add(*f.windows);
+        add.show();
+        add.form().setText("NEV", name);
+        QVERIFY(!add.store());
+        QCOMPARE(f.dialogs->said(), QList<test::Said>{refused});
+        QVERIFY(names(m).isEmpty());
+        add.finish();
+
+        NamedModifyWindow& w = m.modify(*f.windows);
+        db::TableDataset& t = w.table();
+        MasterDataFixture::store(t, {"NEV"}, {"Alfa"});
+        QVERIFY(t.findKey("Alfa"));
+        QVERIFY(t.edit());
+        w.show();
+        f.dialogs->clear();
+        f.dialogs->answerPrompt(name);
+        QVERIFY(!w.rename());
+        QCOMPARE(f.dialogs->said().mid(1), QList<test::Said>{refused});
+        QCOMPARE(names(m), QStringList{"Alfa"});
+        w.finish();
+    }
+
     void sameNameTwice_data() { addMembers(); }
     // Two records of one name (two workstations added it at once): "Tárol" and "N" act on the
     // record the modify window was opened on, and the other one keeps its values. A new name

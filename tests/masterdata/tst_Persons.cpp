@@ -199,6 +199,11 @@ private Q_SLOTS:
         QTest::newRow("blank name")
             << "   "
             << "B0000000002" << QStringLiteral("Személy nevének megadása kötelező !");
+        QTest::newRow("NUL in the name")
+            << QStringLiteral("Béla") + QChar(0) << "B0000000002"
+            << QStringLiteral(
+                   "A(z) Név mező olyan karaktert tartalmaz (U+0000), amelyet az "
+                   "adatbázis nem tud tárolni !");
     }
     // A new person is refused for its name before its number; a number another person has is
     // refused; an empty number does not take part.
@@ -222,7 +227,10 @@ private Q_SLOTS:
             QCOMPARE(w.countDisplay().countText(), QStringLiteral("3"));
             QCOMPARE(w.form().text("NEV"), QString());
         } else {
-            QCOMPARE(f.dialogs->said(), (QList<Said>{{"Figyelem:", refusal}}));
+            const QString caption = refusal.contains(QStringLiteral("U+0000"))
+                                        ? QStringLiteral("Hiba történt:")
+                                        : QStringLiteral("Figyelem:");
+            QCOMPARE(f.dialogs->said(), (QList<Said>{{caption, refusal}}));
             QCOMPARE(f.column("KOSZ", "NEV"), (QStringList{"Alfa", "Cecil"}));
             QCOMPARE(w.form().text("NEV"), name);  // kept for a correction
             QCOMPARE(w.form().text("TAGS_SZAM"), number);

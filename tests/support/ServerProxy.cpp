@@ -25,6 +25,7 @@ public:
 
     void cut() {
         held_ = false;
+        losingAnswerOf_ = nullptr;
         server_->close();
         const auto pairs = pairs_;
         pairs_.clear();
@@ -36,6 +37,7 @@ public:
         }
     }
     void hold() { held_ = true; }
+    void loseAnswerTo(const QByteArray& query) { loseAnswerTo_ = query; }
     bool restore(quint16 port) {
         held_ = false;
         // Bytes that arrived while held pass now.
@@ -82,8 +84,31 @@ private:
 
     void pass(QTcpSocket* from, QTcpSocket* to) {
         if (held_ || to->state() != QAbstractSocket::ConnectedState) return;
+        if (from == losingAnswerOf_) {
+            // The server has done the request and answered: the answer goes nowhere.
+            from->readAll();
+            cut();
+            return;
+        }
         const QByteArray bytes = from->readAll();
+        if (!loseAnswerTo_.isEmpty() && holdsQuery(bytes, loseAnswerTo_)) {
+            loseAnswerTo_.clear();
+            losingAnswerOf_ = to;
+        }
         if (!bytes.isEmpty()) to->write(bytes);
+    }
+
+    // Whether `bytes` hold a whole text query packet (COM_QUERY) of exactly `query`, letter case
+    // ignored: the 3-byte length, sequence number 0, command 3 and the text.
+    static bool holdsQuery(const QByteArray& bytes, const QByteArray& query) {
+        const qsizetype length = query.size() + 1;
+        const char header[] = {char(length & 0xFF), char((length >> 8) & 0xFF),
+                               char((length >> 16) & 0xFF), 0, 3};
+        const QByteArray packet = QByteArray(header, sizeof header);
+        for (qsizetype at = bytes.indexOf(packet); at >= 0; at = bytes.indexOf(packet, at + 1))
+            if (bytes.mid(at + 5, query.size()).compare(query, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
     }
 
     QString host_;
@@ -91,6 +116,8 @@ private:
     QTcpServer* server_ = nullptr;
     QList<Pair> pairs_;
     bool held_ = false;
+    QByteArray loseAnswerTo_;
+    QTcpSocket* losingAnswerOf_ = nullptr;  // the server side whose next answer is lost
 };
 
 namespace {
@@ -144,6 +171,13 @@ void ServerProxy::hold() {
 void ServerProxy::restore() {
     if (!onThread(relay_, [this] { return relay_->restore(quint16(port_)); }))
         throw std::runtime_error("The test relay cannot listen again on its port.");
+}
+
+void ServerProxy::loseAnswerTo(const QByteArray& query) {
+    onThread(relay_, [this, query] {
+        relay_->loseAnswerTo(query);
+        return 0;
+    });
 }
 
 int ServerProxy::accepted() const {

@@ -6,10 +6,13 @@
 //
 // cut() ends every relayed connection (the server is gone) and refuses new ones until
 // restore(); hold() keeps the connections but stops passing bytes, as a network that drops
-// every packet would, until restore().
+// every packet would, until restore(). loseAnswerTo(query) lets the next text query of exactly
+// that text (a "COMMIT") reach the server, swallows the server's answer to it and then cuts as
+// cut() does: the statement was done, but the program never hears so.
 
 #include "database/Connection.h"
 
+#include <QByteArray>
 #include <QString>
 #include <memory>
 
@@ -34,6 +37,7 @@ public:
     void cut();
     void hold();
     void restore();
+    void loseAnswerTo(const QByteArray& query);
     // Connections accepted so far.
     int accepted() const;
 

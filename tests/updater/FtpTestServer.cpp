@@ -7,7 +7,9 @@
 namespace polcaro::test {
 
 FtpTestServer::FtpTestServer()
-    : password_(QString::number(QRandomGenerator::system()->generate64(), 36)) {
+    // A comma in the password, as a person may choose one: every layer must pass it as typed.
+    : password_(QString::number(QRandomGenerator::system()->generate64(), 36) + QLatin1Char(',') +
+                QString::number(QRandomGenerator::system()->generate(), 36)) {
     process_.setProcessChannelMode(QProcess::SeparateChannels);
 }
 

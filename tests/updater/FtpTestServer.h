@@ -1,7 +1,7 @@
 #pragma once
 // A real FTP server for the updater tests: pyftpdlib, run by the system's Python on
 // 127.0.0.1 on a port the system picks, serving a temporary folder read-only to one user with a
-// random password. Stopped when the object goes.
+// random password that holds a comma. Stopped when the object goes.
 
 #include <QProcess>
 #include <QString>

@@ -2,7 +2,9 @@
 // of a newer version, an FTP server on 127.0.0.1 serves its upload folder, an installed copy's
 // update command writes the hand-off file and starts that copy's own Update (unattended, so no
 // window waits for a click), and Update installs the release into the copy and starts the
-// after-run program again (a stand-in that records the version it finds).
+// after-run program again (a stand-in that records the version it finds). A copy set up from
+// the example settings file, written by hand, goes through its first start (which writes its
+// table password into that file) and still takes the update.
 
 #include "FtpTestServer.h"
 #include "TestPackages.h"
@@ -13,6 +15,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +72,40 @@ int run(const QString& program, const QStringList& arguments, QString* output = 
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+// The example settings file filled in as a person would: only values after "=", nothing else
+// touched. `values` maps a key to its value; every key must stand in the example once.
+QByteArray filledExample(const QMap<QString, QString>& values) {
+    QByteArray text = readFile(QStringLiteral(POLCARO_SOURCE_DIR "/polcaro.ini.example"));
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QRegularExpression line(QStringLiteral("^%1=.*$").arg(it.key()),
+                                      QRegularExpression::MultilineOption);
+        QString replaced = QString::fromUtf8(text);
+        if (replaced.count(line) != 1) return {};
+        replaced.replace(line, it.key() + QLatin1Char('=') + it.value());
+        text = replaced.toUtf8();
+    }
+    return text;
+}
+
+// Every setting, so two readings can be compared whole.
+QStringList everySetting(const Settings& s) {
+    return {s.catalogueHost,
+            QString::number(s.cataloguePort),
+            s.catalogueDatabase,
+            s.catalogueUser,
+            s.cataloguePassword,
+            s.localStoreTablePassword,
+            s.ftpHost,
+            QString::number(s.ftpPort),
+            s.ftpUser,
+            s.ftpPassword,
+            s.ftpDirectory,
+            s.updateInfoFile,
+            s.updateAfterRun,
+            s.updatePublicKey,
+            QString::number(s.lockWaitSeconds)};
+}
+
 bool copyTree(const QString& from, const QString& to) {
     QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
@@ -109,15 +146,22 @@ private Q_SLOTS:
         // The copy's Update is a link to another copy's: the update still goes into the copy
         // that wrote the hand-off file, and the other copy stays as it was.
         QTest::addColumn<bool>("updateThroughLink");
-        QTest::newRow("base64 signature") << false << false << false;
-        QTest::newRow("raw signature") << true << false << false;
-        QTest::newRow("Update reached through a link") << false << false << true;
-        QTest::newRow("signed with another key") << false << true << false;
+        // The settings file is the example filled in by hand (comments, a base64 key ending
+        // in "=", a password with a comma, no table password), and the copy's own first start
+        // writes its table password into it before the update.
+        QTest::addColumn<bool>("firstStart");
+        QTest::newRow("base64 signature") << false << false << false << false;
+        QTest::newRow("raw signature") << true << false << false << false;
+        QTest::newRow("Update reached through a link") << false << false << true << false;
+        QTest::newRow("signed with another key") << false << true << false << false;
+        QTest::newRow("hand-written settings after the first start")
+            << false << false << false << true;
     }
     void updateLoop() {
         QFETCH(bool, rawSignature);
         QFETCH(bool, otherKey);
         QFETCH(bool, updateThroughLink);
+        QFETCH(bool, firstStart);
         const bool installs = !otherKey;
         QTemporaryDir top;
         const QDir base(top.path());
@@ -166,16 +210,55 @@ private Q_SLOTS:
             QVERIFY(QFile::link(QDir(other).filePath("Update"), QDir(copy).filePath("Update")));
         }
         constexpr auto owner = QFile::ReadOwner | QFile::WriteOwner;
-        writeFile(QDir(copy).filePath(Settings::fileName()),
-                  QStringLiteral("[localstore]\ntable_password=Ab3dE6gH\n"
-                                 "[updater]\nftp_host=127.0.0.1\nftp_port=%1\nftp_user=%2\n"
-                                 "ftp_password=%3\npublic_key=%4\nafter_run=restarted.sh\n")
-                      .arg(server_.port())
-                      .arg(server_.user(), server_.password(), key_.publicKey)
-                      .toUtf8(),
-                  owner);
-        writeFile(QDir(copy).filePath("polcaro-local.sqlite"), "the user's local store", owner);
-        writeFile(QDir(copy).filePath("polcaro-seed.sqlite"), "the working seed", owner);
+        const QString ini = QDir(copy).filePath(Settings::fileName());
+        if (firstStart) {
+            QVERIFY(key_.publicKey.endsWith(QLatin1Char('=')));
+            QVERIFY(server_.password().contains(QLatin1Char(',')));
+            const QByteArray handWritten =
+                filledExample({{"ftp_host", "127.0.0.1"},
+                               {"ftp_port", QString::number(server_.port())},
+                               {"ftp_user", server_.user()},
+                               {"ftp_password", server_.password()},
+                               {"public_key", key_.publicKey},
+                               {"after_run", "restarted.sh"}});
+            QVERIFY(!handWritten.isEmpty());
+            QVERIFY(handWritten.contains("\n; ") && handWritten.contains("\ntable_password=\n"));
+            writeFile(ini, handWritten, owner);
+            const Settings before = Settings::load(copy);
+            QCOMPARE(before.ftpPassword, server_.password());
+            QCOMPARE(before.updatePublicKey, key_.publicKey);
+
+            // The copy's first start as its set-up script runs it (the same preparation as the
+            // window's start, without a display): it makes the table password.
+            QVERIFY2(
+                run(QDir(copy).filePath("Polcaro"),
+                    {"--remember-login", "127.0.0.1", "3306", "polcaro", "polcaro"}, &output) == 0,
+                qPrintable(output));
+            QVERIFY2(output.contains(QStringLiteral("A program első indítása")),
+                     qPrintable(output));
+            Settings after = Settings::load(copy);
+            const QString password = after.localStoreTablePassword;
+            QCOMPARE(password.size(), 8);
+            // Only the table password's line changed: every comment, value and line is as written.
+            QCOMPARE(readFile(ini),
+                     QByteArray(handWritten)
+                         .replace("\ntable_password=\n",
+                                  QByteArray("\ntable_password=" + password.toUtf8() + '\n')));
+            QCOMPARE(QFile::permissions(ini) & ~(QFile::ReadUser | QFile::WriteUser), owner);
+            after.localStoreTablePassword.clear();
+            QCOMPARE(everySetting(after), everySetting(before));
+        } else {
+            writeFile(ini,
+                      QStringLiteral("[localstore]\ntable_password=Ab3dE6gH\n"
+                                     "[updater]\nftp_host=127.0.0.1\nftp_port=%1\nftp_user=%2\n"
+                                     "ftp_password=%3\npublic_key=%4\nafter_run=restarted.sh\n")
+                          .arg(server_.port())
+                          .arg(server_.user(), server_.password(), key_.publicKey)
+                          .toUtf8(),
+                      owner);
+            writeFile(QDir(copy).filePath("polcaro-local.sqlite"), "the user's local store", owner);
+            writeFile(QDir(copy).filePath("polcaro-seed.sqlite"), "the working seed", owner);
+        }
         writeFile(QDir(copy).filePath("restarted.sh"),
                   "#!/bin/sh\ncat polcaro.version > restarted.txt\n", owner | QFile::ExeOwner);
         writeFile(base.filePath("outside/sentinel.txt"), "beside the copy", owner);
