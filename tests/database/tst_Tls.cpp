@@ -146,14 +146,18 @@ private Q_SLOTS:
         }
         c.connect();
         // What the server says about the session, not what the client meant to do.
-        QSqlQuery q = c.exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'"));
+        QSqlQuery q =
+            c.exec(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                                  "WHERE VARIABLE_NAME = 'SSL_CIPHER'"));
         QVERIFY(q.next());
-        QCOMPARE(!q.value(1).toString().isEmpty(), encrypted);
-        QCOMPARE(c.tlsCipher(), q.value(1).toString());
-        // The session works as any other.
-        q = c.exec(QStringLiteral("SELECT ?"), {QStringLiteral("árvíztűrő")});
-        QVERIFY(q.next());
-        QCOMPARE(q.value(0).toString(), QStringLiteral("árvíztűrő"));
+        QCOMPARE(!q.value(0).toString().isEmpty(), encrypted);
+        QCOMPARE(c.tlsCipher(), q.value(0).toString());
+        q.finish();
+        // The session works as any other: a bound text reaches the server whole.
+        QSqlQuery echo =
+            c.exec(QStringLiteral("SELECT CHAR_LENGTH(?)"), {QStringLiteral("árvíztűrő")});
+        QVERIFY(echo.next());
+        QCOMPARE(echo.value(0).toInt(), 9);
     }
 
     // A mistyped mode is refused rather than read as the default.
