@@ -106,6 +106,9 @@ set(CPACK_PACKAGE_CONTACT "Polcaro Dev <dev@polcaro.hu>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
+# On purge, removes what root's runs of earlier versions left in the program folder.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6sql6-mysql, libqt6sql6-sqlite, fonts-liberation, fonts-urw-base35, fonts-dejavu-core")
 include(CPack)
