@@ -236,7 +236,9 @@ private Q_SLOTS:
                 admin.execDirect(QStringLiteral("DROP USER IF EXISTS ") + account);
         });
         for (const QString& account : accounts) {
-            admin.exec(QStringLiteral("CREATE USER %1 IDENTIFIED BY ?").arg(account), {password});
+            // The server takes no bound value here; the password is the test's own digits.
+            admin.execDirect(
+                QStringLiteral("CREATE USER %1 IDENTIFIED BY '%2'").arg(account, password));
             admin.execDirect(QStringLiteral("GRANT %1 ON %2.* TO %3")
                                  .arg(rights, quoteIdentifier(database), account));
         }
