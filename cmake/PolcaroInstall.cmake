@@ -6,14 +6,30 @@
 #   cmake --install build --prefix FOLDER     FOLDER becomes the program folder (default
 #                                             /opt/polcaro)
 #
-# The component "menu" (the desktop entry, its icon and the command bin/polcaro, placed beside
-# the program folder's lib/polcaro) is left out of that and goes only into the Debian package,
-# whose program folder is /usr/lib/polcaro (scripts/package).
+# The components "menu" (the desktop entry, its icon and the command bin/polcaro, placed beside
+# the program folder's lib/polcaro) and "debian" (the packaged-copy marker, copyright and
+# changelog) are left out of that and go only into the Debian package, whose program folder is
+# /usr/lib/polcaro (scripts/package).
 # A program folder's polcaro.ini, local store and working seed belong to its user: nothing here
 # installs, replaces or removes them.
 
-set(POLCARO_RELEASE_VERSION "3.0.1.0" CACHE STRING
-    "The version written into polcaro.version (the installed version Polcaro reports)")
+# The version written into polcaro.version (the installed version Polcaro reports) and given to
+# the package: the file VERSION, or -DPOLCARO_RELEASE_VERSION=X for this configuration only.
+# The value given is taken out of the cache at once, so a later configuration without it goes
+# back to the file instead of silently carrying an old release's number.
+if(DEFINED CACHE{POLCARO_RELEASE_VERSION})
+  set(release_version "${POLCARO_RELEASE_VERSION}")
+  unset(POLCARO_RELEASE_VERSION CACHE)
+else()
+  file(STRINGS ${PROJECT_SOURCE_DIR}/VERSION release_version LIMIT_COUNT 1)
+endif()
+string(STRIP "${release_version}" release_version)
+if(NOT release_version MATCHES "^[0-9]+(\\.[0-9]+)*$")
+  message(FATAL_ERROR "The release version must be digits and dots: '${release_version}'")
+endif()
+set(POLCARO_RELEASE_VERSION "${release_version}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/VERSION)
+message(STATUS "Polcaro release version: ${POLCARO_RELEASE_VERSION}")
 if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
   set(CMAKE_INSTALL_PREFIX /opt/polcaro CACHE PATH "The program folder" FORCE)
 endif()
@@ -57,12 +73,22 @@ install(CODE "
   file(CREATE_LINK ../lib/polcaro/Polcaro \"\${bin}/polcaro\" SYMBOLIC)"
         COMPONENT menu EXCLUDE_FROM_ALL)
 
+# The package's own files (component "debian", only in the package): the marker that makes the
+# copy keep every user's files in the user's folder and never update itself, and the copyright
+# and changelog that scripts/package puts in build/package/doc before running CPack.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/polcaro.packaged DESTINATION .
+        COMPONENT debian EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_BINARY_DIR}/package/doc/copyright
+              ${CMAKE_BINARY_DIR}/package/doc/changelog.Debian.gz
+        DESTINATION ../../share/doc/polcaro COMPONENT debian EXCLUDE_FROM_ALL)
+
 # The Debian package (scripts/package): the program folder /usr/lib/polcaro and the menu.
 # Shared libraries are found by dpkg-shlibdeps; the Qt plug-ins and the report fonts are
 # loaded at run time, so they are named here.
 set(CPACK_GENERATOR DEB)
 set(CPACK_INSTALL_CMAKE_PROJECTS
-    "${CMAKE_BINARY_DIR};Polcaro;program;/" "${CMAKE_BINARY_DIR};Polcaro;menu;/")
+    "${CMAKE_BINARY_DIR};Polcaro;program;/" "${CMAKE_BINARY_DIR};Polcaro;menu;/"
+    "${CMAKE_BINARY_DIR};Polcaro;debian;/")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr/lib/polcaro)
 set(CPACK_PACKAGE_NAME polcaro)
 set(CPACK_PACKAGE_VERSION ${POLCARO_RELEASE_VERSION})
@@ -74,10 +100,15 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "MariaDB database, lends books and takes them back with printed sheets, and counts and "
        "prints everything. The user interface is Hungarian.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Polcaro <polcaro@localhost>")
+# scripts/package gives the maintainer (POLCARO_MAINTAINER, default below) at packaging time.
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Polcaro Dev <dev@polcaro.hu>")
+set(CPACK_PACKAGE_CONTACT "Polcaro Dev <dev@polcaro.hu>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
+# On purge, removes what root's runs of earlier versions left in the program folder.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6sql6-mysql, libqt6sql6-sqlite, fonts-liberation, fonts-urw-base35, fonts-dejavu-core")
 include(CPack)

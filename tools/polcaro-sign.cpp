@@ -8,6 +8,9 @@
 //       Writes PACKAGE.sig: the detached signature of PACKAGE's bytes, in base64 text (one
 //       line), or with --raw as its 64 bytes. Update accepts both. Publish it in the server
 //       directory beside the package.
+//   polcaro-sign pubkey SECRET_KEY_FILE
+//       Prints the public key of the secret key again, in base64, for the `public_key` setting
+//       of new copies.
 //   polcaro-sign verify PUBLIC_KEY PACKAGE
 //       Checks PACKAGE.sig (either form) against the base64 public key, as Update will.
 //
@@ -32,6 +35,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: polcaro-sign keygen SECRET_KEY_FILE\n"
                  "       polcaro-sign sign [--raw] SECRET_KEY_FILE PACKAGE\n"
+                 "       polcaro-sign pubkey SECRET_KEY_FILE\n"
                  "       polcaro-sign verify PUBLIC_KEY PACKAGE\n");
     return 2;
 }
@@ -73,19 +77,40 @@ int keygen(const QString& secretPath) {
     return 0;
 }
 
-int sign(const QString& secretPath, const QString& packagePath, bool raw) {
+// The secret key of a file made by keygen; nullopt (with the reason in *error) for a file
+// others may read or that holds no such key.
+std::optional<QByteArray> readSecretKey(const QString& secretPath, QString* error) {
     // The secret key must stay the owner's: a file others may read is refused.
     const auto permissions = QFile(secretPath).permissions();
     if (permissions & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                       QFileDevice::WriteOther))
-        return fail(secretPath + QStringLiteral(": others may read it; chmod 600 it first"));
-
-    QString error;
-    std::optional<QByteArray> keyText = readFile(secretPath, &error);
-    if (!keyText) return fail(error);
+                       QFileDevice::WriteOther)) {
+        *error = secretPath + QStringLiteral(": others may read it; chmod 600 it first");
+        return std::nullopt;
+    }
+    std::optional<QByteArray> keyText = readFile(secretPath, error);
+    if (!keyText) return std::nullopt;
     std::optional<QByteArray> secretKey = fromBase64(*keyText, crypto_sign_SECRETKEYBYTES);
     sodium_memzero(keyText->data(), size_t(keyText->size()));
-    if (!secretKey) return fail(secretPath + QStringLiteral(": not a secret key made by keygen"));
+    if (!secretKey) *error = secretPath + QStringLiteral(": not a secret key made by keygen");
+    return secretKey;
+}
+
+int pubkey(const QString& secretPath) {
+    QString error;
+    std::optional<QByteArray> secretKey = readSecretKey(secretPath, &error);
+    if (!secretKey) return fail(error);
+    QByteArray publicKey(crypto_sign_PUBLICKEYBYTES, '\0');
+    crypto_sign_ed25519_sk_to_pk(reinterpret_cast<unsigned char*>(publicKey.data()),
+                                 bytes(*secretKey));
+    sodium_memzero(secretKey->data(), size_t(secretKey->size()));
+    std::printf("%s\n", publicKey.toBase64().constData());
+    return 0;
+}
+
+int sign(const QString& secretPath, const QString& packagePath, bool raw) {
+    QString error;
+    std::optional<QByteArray> secretKey = readSecretKey(secretPath, &error);
+    if (!secretKey) return fail(error);
     const std::optional<QByteArray> package = readFile(packagePath, &error);
     if (!package) return fail(error);
 
@@ -135,6 +160,7 @@ int main(int argc, char* argv[]) {
     if (command == QLatin1String("sign") && argc == 4) return sign(arg(2), arg(3), false);
     if (command == QLatin1String("sign") && argc == 5 && arg(2) == QLatin1String("--raw"))
         return sign(arg(3), arg(4), true);
+    if (command == QLatin1String("pubkey") && argc == 3) return pubkey(arg(2));
     if (command == QLatin1String("verify") && argc == 4) return verify(arg(2), arg(3));
     return usage();
 }

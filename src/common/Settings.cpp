@@ -33,6 +33,8 @@ const Entry kEntries[] = {
     {"updater/after_run", &Settings::updateAfterRun},
     {"updater/public_key", &Settings::updatePublicKey},
     {"database/lock_wait_seconds", nullptr, &Settings::lockWaitSeconds},
+    {"database/tls", &Settings::databaseTls},
+    {"database/tls_ca", &Settings::databaseTlsCa},
 };
 
 QString environmentName(const char* key) {
@@ -86,6 +88,17 @@ QHash<QString, QString> readIniFile(const QString& path) {
     return values;
 }
 
+// Only the two known modes (empty is the default): a mistyped "requried" must not quietly mean
+// "preferred".
+void checkDatabaseTls(const QString& value) {
+    const QString mode = value.trimmed().toLower();
+    if (!mode.isEmpty() && mode != QLatin1String("preferred") && mode != QLatin1String("required"))
+        throw SettingsError(
+            QStringLiteral("Hibás beállítás: database/tls értéke preferred vagy required "
+                           "lehet (%1) !")
+                .arg(value));
+}
+
 bool readableByOthers(const QString& path) {
     const auto p = QFileInfo(path).permissions();
     return p & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther);
@@ -117,6 +130,7 @@ Settings Settings::load(const QString& folder) {
         const QString name = environmentName(e.key);
         if (env.contains(name)) assign(s, e, env.value(name));
     }
+    checkDatabaseTls(s.databaseTls);
     return s;
 }
 

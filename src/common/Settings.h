@@ -50,6 +50,11 @@ struct Settings {
 
     // Seconds a database statement waits for a row lock held elsewhere before it fails.
     int lockWaitSeconds = 3;
+    // Encryption of the database connection: "preferred" (TLS when the server offers it) or
+    // "required" (a server without TLS is refused), and a CA file the server's certificate
+    // must verify against (which makes TLS required).
+    QString databaseTls = QStringLiteral("preferred");
+    QString databaseTlsCa;
 
     static QString fileName() { return QStringLiteral("polcaro.ini"); }
 

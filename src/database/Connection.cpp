@@ -88,11 +88,22 @@ void Connection::openSession() const {
     db.setDatabaseName(settings_.database);
     db.setConnectOptions(QStringLiteral("CLIENT_FOUND_ROWS;MYSQL_OPT_CONNECT_TIMEOUT=10;"
                                         "MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%1")
-                             .arg(networkTimeoutSeconds_));
+                             .arg(networkTimeoutSeconds_) +
+                         tlsConnectOptions(settings_.tls));
+    checkTlsFile(settings_.tls);
     if (!db.open()) {
         const QSqlError e = db.lastError();
         db.setPassword(QString());
-        throw DbError(DbError::Kind::Connection, QStringLiteral("connect"), e.text(), e);
+        throw connectionFailure(settings_.tls, e);
+    }
+    // A plain session where encryption is required is closed before the program sends
+    // anything on it.
+    try {
+        tlsCipher_ = checkTlsSession(settings_.tls, db);
+    } catch (const DbError&) {
+        db.close();
+        db.setPassword(QString());
+        throw;
     }
     // The client talks UTF-8 (the server converts to the database's latin2), a value that does
     // not fit is refused whatever the server's own sql_mode, and a lock held elsewhere fails

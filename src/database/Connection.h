@@ -12,6 +12,7 @@
 // unknown: that fails with DbError(LostConnection), and the next statement opens the session
 // again. Named locks held by the session are taken again when it is re-opened.
 
+#include "database/ConnectionTls.h"
 #include "database/DbError.h"
 
 #include <QHash>
@@ -29,6 +30,7 @@ struct ConnectionSettings {
     QString user;
     QString password;
     QString database;  // empty: no database chosen
+    TlsSettings tls;   // encrypted when the server offers it, unless required
 };
 
 class Connection : public QObject {
@@ -52,13 +54,16 @@ public:
     int networkTimeoutSeconds() const { return networkTimeoutSeconds_; }
 
     // Opens with the current settings; throws DbError(DriverMissing) when the driver cannot be
-    // loaded and DbError(Connection) on any other failure.
+    // loaded and DbError(Connection) on any other failure (with encryptionRefused set when the
+    // encryption settings refused the server).
     void connect();
     // Closes every dataset on the connection (aboutToDisconnect), then the connection.
     void disconnect();
     bool isConnected() const;
     // True after a statement found the session ended by the server, until it is re-opened.
     bool isLost() const { return lost_; }
+    // The TLS cipher of the open session; empty for a plain connection.
+    const QString& tlsCipher() const { return tlsCipher_; }
 
     QSqlDatabase database() const;
 
@@ -111,6 +116,7 @@ private:
     int networkTimeoutSeconds_ = 60;
     mutable int transactionDepth_ = 0;
     mutable bool lost_ = false;
+    mutable QString tlsCipher_;
     mutable QHash<QString, int> heldLocks_;
     StatementHook beforeStatement_;
     friend class Transaction;

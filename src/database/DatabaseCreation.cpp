@@ -80,6 +80,9 @@ bool DatabaseCreation::connectToDatabase(const ConnectionSettings& login) {
     } catch (const DbError& e) {
         if (e.kind() == DbError::Kind::DriverMissing)
             dialogs_.error(e.text());
+        else if (e.encryptionRefused)
+            dialogs_.attention(QStringLiteral("Nem lehet kapcsolódni az adatbázishoz !\n\n") +
+                               e.text());
         else
             dialogs_.attention(QStringLiteral("Nem lehet kapcsolódni az adatbázishoz !"));
         return false;

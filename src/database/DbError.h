@@ -57,6 +57,9 @@ public:
     QString character;
     // For LostConnection: a write was sent and may or may not have been done.
     bool outcomeUnknown = false;
+    // For Connection: the server was refused for the encryption settings (no TLS where it is
+    // required, a certificate that does not verify); text() says why.
+    bool encryptionRefused = false;
 
 private:
     Kind kind_;

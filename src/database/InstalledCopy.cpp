@@ -1,5 +1,6 @@
 #include "database/InstalledCopy.h"
 
+#include "common/PackagedCopy.h"
 #include "common/Settings.h"
 #include "common/SettingsWriter.h"
 #include "database/LocalStore.h"
@@ -101,8 +102,10 @@ void makeWorkingSeed(const QString& shipped, const QByteArray& origin, const QSt
 
 CopyFolders copyFolders(const QString& programFolder, const QString& userFolder) {
     const QFileInfo program(programFolder);
-    return {program.absoluteFilePath(),
-            program.isDir() && program.isWritable() ? program.absoluteFilePath() : userFolder};
+    // A packaged copy's folder is the package manager's, even for root who may write there.
+    const bool ownFolder =
+        program.isDir() && program.isWritable() && !isPackagedCopy(program.absoluteFilePath());
+    return {program.absoluteFilePath(), ownFolder ? program.absoluteFilePath() : userFolder};
 }
 
 QString userConfigFolder() {

@@ -23,7 +23,8 @@ struct CopyFolders {
 };
 
 // The folders of the copy whose program folder is `programFolder`: the data folder is that
-// folder when it is writable, else `userFolder`.
+// folder when it is writable and not a packaged copy's (see common/PackagedCopy.h), else
+// `userFolder`.
 CopyFolders copyFolders(const QString& programFolder, const QString& userFolder);
 
 // The user's configuration folder for Polcaro (on Linux ~/.config/polcaro).

@@ -192,6 +192,7 @@ bool TForm125::login() {
     settings.port = port;
     settings.user = user_->text();
     settings.password = password_->text();
+    settings.tls = db::tlsSettings(dm_.settings());
     connection.setSettings(settings);  // no database chosen yet
 
     // Remembered before the connection is tried, so settings that fail are remembered too.
@@ -204,6 +205,10 @@ bool TForm125::login() {
         // A program installed without its MySQL driver cannot reach any server: say so.
         if (e.kind() == db::DbError::Kind::DriverMissing)
             dialogs_.error(e.text());
+        else if (e.encryptionRefused)
+            // The server answered but the encryption settings refused it: say why.
+            dialogs_.attention(QStringLiteral("Nem lehet kapcsolódni a szerverhez !\n\n") +
+                               e.text());
         else
             dialogs_.attention(QStringLiteral("Nem lehet kapcsolódni a szerverhez !"));
         return false;

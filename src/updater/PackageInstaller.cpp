@@ -66,8 +66,9 @@ Archive openArchive(const QByteArray& package) {
     return Archive(archive);
 }
 
-// Every entry with its checked path; nullopt when one of them may not be unpacked.
-std::optional<std::vector<Entry>> listEntries(zip_t* archive) {
+// Every entry with its checked path; nullopt when one of them may not be unpacked (its stored
+// name then in *refused).
+std::optional<std::vector<Entry>> listEntries(zip_t* archive, QString* refused) {
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     if (count < 0) return std::nullopt;
     std::vector<Entry> entries;
@@ -77,6 +78,7 @@ std::optional<std::vector<Entry>> listEntries(zip_t* archive) {
         zip_stat_init(&stat);
         if (!name || zip_stat_index(archive, i, 0, &stat) != 0) return std::nullopt;
         const QString stored = QString::fromUtf8(name);
+        *refused = stored;
         const std::optional<QStringList> parts = safeEntryParts(stored);
         if (!parts) return std::nullopt;
 
@@ -196,28 +198,43 @@ bool moveIntoPlace(const std::vector<Entry>& entries, const fs::path& staging, c
 }  // namespace
 
 InstallOutcome installPackage(const QByteArray& package, const QString& programFolder,
-                              const QString& workFolder) {
+                              const QString& workFolder, QString* reason) {
+    const auto fail = [reason](InstallOutcome outcome, const QString& why) {
+        if (reason) *reason = why;
+        return outcome;
+    };
     const Archive archive = openArchive(package);
-    if (!archive) return InstallOutcome::InvalidArchive;
-    const std::optional<std::vector<Entry>> entries = listEntries(archive.get());
-    if (!entries) return InstallOutcome::InvalidArchive;
+    if (!archive)
+        return fail(InstallOutcome::InvalidArchive,
+                    QStringLiteral("A csomag sérült: nem érvényes ZIP archívum."));
+    QString refused;
+    const std::optional<std::vector<Entry>> entries = listEntries(archive.get(), &refused);
+    if (!entries)
+        return fail(
+            InstallOutcome::InvalidArchive,
+            QStringLiteral("A csomag nem kicsomagolható bejegyzést tartalmaz: %1 (a program "
+                           "mappáján kívülre vezető út vagy nem közönséges fájl).")
+                .arg(refused));
 
     const fs::path root = toPath(programFolder);
     const fs::path staging = toPath(workFolder) / "staging";
+    const QString noWork = QStringLiteral("A munkamappa nem hozható létre a program mappájában.");
     std::error_code ec;
     fs::create_directories(staging, ec);
-    if (ec) return InstallOutcome::UnpackError;
+    if (ec) return fail(InstallOutcome::UnpackError, noWork);
 
     for (const Entry& entry : *entries) {
         const fs::path target = staging / toPath(entry.relative);
         if (entry.directory) {
             fs::create_directories(target, ec);
-            if (ec) return InstallOutcome::UnpackError;
+            if (ec) return fail(InstallOutcome::UnpackError, noWork);
             continue;
         }
         fs::create_directories(target.parent_path(), ec);
         if (ec || !extractFile(archive.get(), entry, fromPath(target)))
-            return InstallOutcome::UnpackError;
+            return fail(InstallOutcome::UnpackError,
+                        QStringLiteral("A(z) %1 bejegyzés nem bontható ki (sérült adat).")
+                            .arg(entry.relative));
         std::optional<fs::perms> mode = entry.mode;
         if (!mode) {
             const fs::path installed = root / toPath(entry.relative);
@@ -228,9 +245,14 @@ InstallOutcome installPackage(const QByteArray& package, const QString& programF
     }
 
     for (const Entry& entry : *entries)
-        if (!fitsInstallation(root, entry)) return InstallOutcome::UnpackError;
+        if (!fitsInstallation(root, entry))
+            return fail(InstallOutcome::UnpackError,
+                        QStringLiteral("A(z) %1 bejegyzés nem illik a telepített állományok "
+                                       "közé (fájl és mappa ütközik).")
+                            .arg(entry.relative));
     if (!moveIntoPlace(*entries, staging, root, toPath(workFolder) / "backup"))
-        return InstallOutcome::UnpackError;
+        return fail(InstallOutcome::UnpackError,
+                    QStringLiteral("Az állományok nem tehetők a helyükre a program mappájában."));
     return InstallOutcome::Installed;
 }
 

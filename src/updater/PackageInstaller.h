@@ -26,7 +26,8 @@ enum class InstallOutcome {
 // extracted files and the replaced ones; the caller removes it afterwards. File modes stored
 // by Unix archivers are kept, without set-id bits and group or other write; a file without
 // one keeps the mode of the file it replaces.
+// When it is not installed, *reason (when given) says why, in Hungarian, for the log.
 InstallOutcome installPackage(const QByteArray& package, const QString& programFolder,
-                              const QString& workFolder);
+                              const QString& workFolder, QString* reason = nullptr);
 
 }  // namespace polcaro

@@ -20,22 +20,30 @@ QString signatureFileName(const QString& packageFileName) {
     return packageFileName + QStringLiteral(".sig");
 }
 
-bool verifyPackageSignature(const QByteArray& package, const QByteArray& signatureText,
-                            const QString& publicKey) {
-    if (sodium_init() < 0) return false;
+SignatureCheck checkPackageSignature(const QByteArray& package, const QByteArray& signatureText,
+                                     const QString& publicKey) {
+    if (publicKey.trimmed().isEmpty()) return SignatureCheck::NoKey;
+    if (sodium_init() < 0) return SignatureCheck::NotByKey;
     const auto key = decodeBase64(publicKey.toLatin1(), crypto_sign_PUBLICKEYBYTES);
+    if (!key) return SignatureCheck::BadKey;
     // The signature file holds the 64 signature bytes either as they are or as base64 text
     // (88 characters and a line end): the lengths never meet, so the size alone tells them
     // apart.
     const auto signature = signatureText.size() == crypto_sign_BYTES
                                ? std::optional<QByteArray>(signatureText)
                                : decodeBase64(signatureText, crypto_sign_BYTES);
-    if (!key || !signature) return false;
-    return crypto_sign_verify_detached(
-               reinterpret_cast<const unsigned char*>(signature->constData()),
-               reinterpret_cast<const unsigned char*>(package.constData()),
-               static_cast<unsigned long long>(package.size()),
-               reinterpret_cast<const unsigned char*>(key->constData())) == 0;
+    if (!signature) return SignatureCheck::BadSignature;
+    const bool valid =
+        crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature->constData()),
+                                    reinterpret_cast<const unsigned char*>(package.constData()),
+                                    static_cast<unsigned long long>(package.size()),
+                                    reinterpret_cast<const unsigned char*>(key->constData())) == 0;
+    return valid ? SignatureCheck::Valid : SignatureCheck::NotByKey;
+}
+
+bool verifyPackageSignature(const QByteArray& package, const QByteArray& signatureText,
+                            const QString& publicKey) {
+    return checkPackageSignature(package, signatureText, publicKey) == SignatureCheck::Valid;
 }
 
 }  // namespace polcaro

@@ -1,5 +1,6 @@
 #include "updater/UpdateRun.h"
 
+#include "common/PackagedCopy.h"
 #include "common/Settings.h"
 #include "updater/PackageInstaller.h"
 #include "updater/PackageSignature.h"
@@ -10,9 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <climits>
+
+Q_LOGGING_CATEGORY(lcUpdate, "polcaro.update", QtWarningMsg)
 
 namespace polcaro {
 namespace {
@@ -29,6 +33,12 @@ UpdateRun::~UpdateRun() = default;
 void UpdateRun::start() {
     if (started_) return;
     started_ = true;
+    // A packaged copy's files are the package manager's: nothing is fetched or unpacked there.
+    if (isPackagedCopy(paths_.programFolder)) {
+        dialogs_.error(packagedCopyUpdateText());
+        logFailure(packagedCopyUpdateText());
+        return;
+    }
     if (readHandoff() && connectToServer() && fetchInfoFile() && checkInfo() && downloadPackage())
         install();
 }
@@ -61,22 +71,32 @@ bool UpdateRun::readHandoff() {
 
 bool UpdateRun::connectToServer() {
     log(QStringLiteral("Csatlakozás a frissítő kiszolgálóhoz..."));
+    const QString failure =
+        QStringLiteral("Nem hozható létre kapcsolat a frissítő kiszolgálóval !!!");
     bool connected = false;
+    QString cause;
     try {
         const Settings settings = Settings::load(paths_.programFolder);
         publicKey_ = settings.updatePublicKey;
-        connected = ftp_.connect(
-            {settings.ftpHost, settings.ftpPort, settings.ftpUser, settings.ftpPassword});
-        if (!connected)
-            dialogs_.error(
-                QStringLiteral("Nem hozható létre kapcsolat a frissítő kiszolgálóval !!!"));
+        // No server named is a setting to fill in, not a server that does not answer.
+        if (settings.ftpHost.trimmed().isEmpty())
+            cause = QStringLiteral(
+                        "Nincs megadva a frissítő kiszolgáló: a(z) %1 fájl [updater] részének "
+                        "ftp_host beállítása üres.")
+                        .arg(settingsFile());
+        else
+            connected = ftp_.connect(
+                {settings.ftpHost, settings.ftpPort, settings.ftpUser, settings.ftpPassword});
+        if (!connected) dialogs_.error(withCause(failure, cause));
     } catch (const SettingsError& e) {
         // The user learns what is wrong with the settings rather than only that no connection
         // was made.
         dialogs_.error(e.text());
     }
     if (!connected) {
-        logFailure(QStringLiteral("Nem hozható létre kapcsolat a frissítő kiszolgálóval !!!"));
+        log(QStringLiteral("HIBA TÖRTÉNT: ") + failure);
+        logCause(cause);
+        log(QStringLiteral("Kattintson a BEFEJEZÉS gombra !"));
         return false;
     }
     log(QStringLiteral("Csatlakozás a frissítő kiszolgálóhoz: RENDBEN."));
@@ -162,23 +182,64 @@ bool UpdateRun::downloadPackage() {
     return true;
 }
 
+QString UpdateRun::settingsFile() const {
+    return QDir::toNativeSeparators(QDir(paths_.programFolder).filePath(Settings::fileName()));
+}
+
+QString UpdateRun::signatureCause(SignatureCheck check) const {
+    switch (check) {
+        case SignatureCheck::Valid:
+            break;
+        case SignatureCheck::NoKey:
+            return QStringLiteral(
+                       "Nincs megadva a csomagok ellenőrző kulcsa: a(z) %1 fájl [updater] "
+                       "részének public_key beállítása üres.")
+                .arg(settingsFile());
+        case SignatureCheck::BadKey:
+            return QStringLiteral(
+                       "A(z) %1 fájl public_key beállítása nem érvényes kulcs (32 bájt, base64 "
+                       "kódolással).")
+                .arg(settingsFile());
+        case SignatureCheck::BadSignature:
+            return QStringLiteral("A csomag aláírásfájlja (%1) hibás: nem 64 bájtos aláírás.")
+                .arg(signatureFileName(packageFileName_));
+        case SignatureCheck::NotByKey:
+            return QStringLiteral(
+                "A csomag aláírása nem a beállított kulccsal (public_key) készült, vagy a csomag "
+                "megsérült.");
+    }
+    return {};
+}
+
 void UpdateRun::install() {
     log(QStringLiteral("Frissítő állomány telepítése..."));
     InstallOutcome outcome = InstallOutcome::InvalidArchive;
+    QString cause;
     {
         WaitCursor wait(dialogs_);
         // The package is read once: the bytes whose signature was checked are the bytes that
-        // are unpacked.
+        // are unpacked. A missing key is the settings' fault whatever the server holds, so it
+        // is found before the signature is fetched.
         QFile file(downloadPath(packageFileName_));
         const QString signatureFile = signatureFileName(packageFileName_);
-        if (file.open(QIODevice::ReadOnly)) {
+        QFile signature(downloadPath(signatureFile));
+        if (!file.open(QIODevice::ReadOnly)) {
+            cause = QStringLiteral("A letöltött csomag nem olvasható.");
+        } else if (publicKey_.trimmed().isEmpty()) {
+            cause = signatureCause(SignatureCheck::NoKey);
+        } else if (!ftp_.fetch(signatureFile, signature.fileName()) ||
+                   !signature.open(QIODevice::ReadOnly)) {
+            cause = QStringLiteral("A csomag aláírása (%1) nem tölthető le a kiszolgálóról.")
+                        .arg(signatureFile);
+        } else {
             const QByteArray package = file.readAll();
-            QFile signature(downloadPath(signatureFile));
-            if (ftp_.fetch(signatureFile, signature.fileName()) &&
-                signature.open(QIODevice::ReadOnly) &&
-                verifyPackageSignature(package, signature.readAll(), publicKey_))
+            const SignatureCheck check =
+                checkPackageSignature(package, signature.readAll(), publicKey_);
+            if (check == SignatureCheck::Valid)
                 outcome = installPackage(package, paths_.programFolder,
-                                         downloads_->filePath(QStringLiteral("install")));
+                                         downloads_->filePath(QStringLiteral("install")), &cause);
+            else
+                cause = signatureCause(check);
         }
     }
 
@@ -191,19 +252,32 @@ void UpdateRun::install() {
             log(QStringLiteral("KATTINTSON A BEFEJEZÉS GOMBRA !"));
             return;
         case InstallOutcome::InvalidArchive:
-            dialogs_.attention(QStringLiteral("Nem elérhető, vagy hibás a megadott fájl !!!"));
+            dialogs_.attention(
+                withCause(QStringLiteral("Nem elérhető, vagy hibás a megadott fájl !!!"), cause));
             log(QStringLiteral(
                 "HIBA TÖRTÉNT: Nem elérhető vagy hibás a kicsomagolandó állomány !!!"));
             break;
         case InstallOutcome::UnpackError:
-            dialogs_.attention(QStringLiteral("Hiba az állományok kicsomagolásakor !!!"));
+            dialogs_.attention(
+                withCause(QStringLiteral("Hiba az állományok kicsomagolásakor !!!"), cause));
             log(QStringLiteral("HIBA TÖRTÉNT: Hiba az állományok kicsomagolásakor !!!"));
             break;
     }
+    logCause(cause);
     dialogs_.error(QStringLiteral("A telepítési folyamat nem zajlott le !!!"));
     log(QString());
     log(QStringLiteral("FRISSÍTÉSI MŰVELET NEM ZAJLOTT LE !!!"));
     log(QStringLiteral("KATTINTSON A BEFEJEZÉS GOMBRA !"));
+}
+
+QString UpdateRun::withCause(const QString& message, const QString& cause) {
+    return cause.isEmpty() ? message : message + QStringLiteral("\n\n") + cause;
+}
+
+void UpdateRun::logCause(const QString& cause) {
+    if (cause.isEmpty()) return;
+    qCWarning(lcUpdate).noquote() << cause;
+    log(QStringLiteral("Oka: ") + cause);
 }
 
 bool UpdateRun::prepareDownloadFolder() {

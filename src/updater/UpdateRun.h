@@ -3,12 +3,17 @@
 // writes its log lines through logged(), shows its messages through Dialogs and moves the
 // progress bar through progressMaximum()/progressValue(); the window only displays them.
 //
+// A package refused before or while unpacking, and a connection that fails for a missing
+// setting, say why: the cause stands under the message in the box and in a log line "Oka: ..."
+// right after the failure's line (and goes to the error output as a warning).
+//
 // Downloads go to a private folder ".polcaro-update-XXXXXX" in the program folder, never
 // under the server's names beside the installed files, so a server cannot replace or delete
 // an installed file by naming its download after it. Befejezés removes that folder.
 
 #include "common/Dialogs.h"
 #include "updater/FtpClient.h"
+#include "updater/PackageSignature.h"
 #include "updater/handoff/HandoffFile.h"
 
 #include <QObject>
@@ -56,6 +61,13 @@ private:
     bool checkInfo();
     bool downloadPackage();
     void install();
+    QString signatureCause(SignatureCheck check) const;
+    // The settings file the updater reads, for the causes that name a setting.
+    QString settingsFile() const;
+    // A failure's message with its cause under it.
+    static QString withCause(const QString& message, const QString& cause);
+    // The log line "Oka: ..." (and a warning on the error output); nothing when no cause.
+    void logCause(const QString& cause);
 
     bool prepareDownloadFolder();
     QString downloadPath(const QString& fileName) const;

@@ -4,6 +4,7 @@
 // rebuilt seed is prepared again, and a user's existing store or settings are never locked out.
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "common/PackagedCopy.h"
 #include "common/Settings.h"
 #include "database/Connection.h"
 #include "database/DataModule.h"
@@ -14,7 +15,9 @@
 #include "database/SeedTables.h"
 #include "shell/ErrorHandler.h"
 #include "shell/LoginWindow.h"
+#include "shell/Startup.h"
 #include "test_config.h"
+#include "updater/handoff/StartUpdate.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -190,6 +193,148 @@ private Q_SLOTS:
             // No password opens the protected tables of the shipped seed.
             QCOMPARE(opensWith(shippedSeedPath(program), table.table, password),
                      !table.passwordProtected);
+        }
+    }
+
+    // The database user of docs/SERVER.md with only the rights Polcaro needs on its database:
+    // the first login creates the database and its tables and imports the seed, and the
+    // windows' work (store, change under the row's named lock, delete) goes through. Without
+    // CREATE the database cannot be made.
+    void leastRightsUser_data() {
+        QTest::addColumn<QString>("rights");
+        QTest::addColumn<bool>("works");
+        QTest::newRow("the documented rights")
+            << QStringLiteral("SELECT, INSERT, UPDATE, DELETE, CREATE, ALTER, INDEX") << true;
+        QTest::newRow("without CREATE")
+            << QStringLiteral("SELECT, INSERT, UPDATE, DELETE, ALTER, INDEX") << false;
+    }
+    void leastRightsUser() {
+        QFETCH(QString, rights);
+        QFETCH(bool, works);
+        QTemporaryDir top;
+        const QString program = makeProgramFolder(top);
+        const CopyFolders folders = copyFolders(program, top.filePath("user"));
+        prepareCopy(folders);
+
+        const ConnectionSettings server = test::TestDatabase::serverSettings();
+        const QString suffix = QStringLiteral("%1_%2")
+                                   .arg(QCoreApplication::applicationPid())
+                                   .arg(QRandomGenerator::global()->bounded(1000000));
+        const QString database = QStringLiteral("polcaro_test_lr_") + suffix;
+        const QString user = QStringLiteral("polcaro_lr_") + suffix;
+        const QString password = QStringLiteral("Lr-") + suffix;
+        Connection admin(QStringLiteral("least-rights-admin"));
+        admin.setSettings(server);
+        admin.connect();
+        // Both names a local client may come in as.
+        const QStringList accounts{QStringLiteral("'%1'@'127.0.0.1'").arg(user),
+                                   QStringLiteral("'%1'@'localhost'").arg(user)};
+        const auto drop = qScopeGuard([&] {
+            admin.execDirect(QStringLiteral("DROP DATABASE IF EXISTS ") +
+                             quoteIdentifier(database));
+            for (const QString& account : accounts)
+                admin.execDirect(QStringLiteral("DROP USER IF EXISTS ") + account);
+        });
+        for (const QString& account : accounts) {
+            // The server takes no bound value here; the password is the test's own digits.
+            admin.execDirect(
+                QStringLiteral("CREATE USER %1 IDENTIFIED BY '%2'").arg(account, password));
+            admin.execDirect(QStringLiteral("GRANT %1 ON %2.* TO %3")
+                                 .arg(rights, quoteIdentifier(database), account));
+        }
+
+        test::ScriptedDialogs dialogs;
+        shell::ErrorHandler errors(dialogs);
+        TDataModule1 dm(dialogs, Settings::load(folders.data), folders.data);
+        shell::TForm125 login(dm, dialogs, errors);
+        login.prepare();
+        login.serverEdit()->setText(server.server);
+        login.portEdit()->setText(QString::number(server.port));
+        login.databaseEdit()->setText(database);
+        login.userEdit()->setText(user);
+        login.passwordEdit()->setText(password);
+        if (!works) {
+            dialogs.answerYes(1);
+            QVERIFY(!login.login());
+            QCOMPARE(dialogs.messages(), QStringList{"Adatbázis nem hozható létre !"});
+            return;
+        }
+        dialogs.answerYes(1 + 21 + int(seedTables().size()));
+        QVERIFY(login.login());
+        QVERIFY(dialogs.allAnswersUsed());
+        QCOMPARE(dialogs.messages(), QStringList{"Adatbázis létre hozva !"});
+        for (const SeedTable& table : seedTables()) {
+            QSqlQuery q = dm.UniConnection2.exec(
+                QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoteIdentifier(table.table)));
+            QVERIFY(q.next());
+            QVERIFY2(q.value(0).toInt() > 0, qPrintable(table.table));
+        }
+
+        // A window's work on a lookup list: store, change (under the row's named lock), delete.
+        TableDataset& types = dm.tbl_Tip;
+        types.open();
+        QVERIFY(types.append());
+        types.field("TIP").setString(QStringLiteral("próbatípus"));
+        QVERIFY(types.post());
+        QVERIFY(types.edit());
+        types.field("TIP").setString(QStringLiteral("próbatípus 2"));
+        QVERIFY(types.post());
+        dialogs.answerYes(1);
+        QVERIFY(types.remove());
+        QVERIFY(dialogs.allAnswersUsed());
+        QSqlQuery left =
+            dm.UniConnection2.exec(QStringLiteral("SELECT COUNT(*) FROM TIP WHERE TIP LIKE ?"),
+                                   {QStringLiteral("próbatípus%")});
+        QVERIFY(left.next());
+        QCOMPARE(left.value(0).toInt(), 0);
+        types.close();
+    }
+
+    // A copy the package installed keeps its user's files in the user's folder even when the
+    // user may write its program folder (root, as the tests run), and never updates itself;
+    // the same folder without the package's marker is the user's own copy.
+    void packagedCopy_data() {
+        QTest::addColumn<bool>("packaged");
+        QTest::newRow("installed by the package") << true;
+        QTest::newRow("a copy of the user's own") << false;
+    }
+    void packagedCopy() {
+        QFETCH(bool, packaged);
+        QTemporaryDir top;
+        const QString program = makeProgramFolder(top);
+        if (packaged) {
+            QFile marker(QDir(program).filePath(kPackagedMarkerFile));
+            QVERIFY(marker.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(QFileInfo(program).isWritable());
+        const auto installed = snapshot(program);
+        const QString user = top.filePath("home/.config/polcaro");
+
+        const CopyFolders folders = copyFolders(program, user);
+        QCOMPARE(folders.data, packaged ? user : program);
+        const CopyPreparation done = prepareCopy(folders);
+        QCOMPARE(done.createdSettingsFile, QDir(folders.data).filePath(Settings::fileName()));
+        QCOMPARE(done.seedPath, seedDatabasePath(folders.data));
+        QVERIFY(done.seedPrepared);
+        shell::rememberLogin(folders.data, "db.example", "3306", "polcaro", "library");
+        QVERIFY(QFile::exists(QDir(folders.data).filePath(LocalStore::defaultFileName())));
+
+        QString error;
+        const bool started = startUpdate(program, &error);
+        if (packaged) {
+            QVERIFY(!started);
+            QCOMPARE(error,
+                     QStringLiteral("Ezt a példányt a rendszer csomagkezelője telepítette (polcaro "
+                                    "Debian csomag), ezért nem frissíti önmagát. Új változatot a "
+                                    "csomag frissítésével kaphat (apt install "
+                                    "./polcaro_<verzió>.deb, rendszergazdaként) !"));
+            // Nothing of the user's and no hand-off file beside the package's files.
+            QCOMPARE(snapshot(program), installed);
+        } else {
+            // The hand-off file is written (Update itself is missing from this folder).
+            QVERIFY(started);
+            QVERIFY(QFile::exists(QDir(program).filePath(kHandoffFileName)));
+            QVERIFY(!QFile::exists(user));
         }
     }
 

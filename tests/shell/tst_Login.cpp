@@ -179,6 +179,31 @@ private Q_SLOTS:
         QCOMPARE(config(), remembered);
     }
 
+    // Settings that require an encrypted connection refuse the test server, which offers none,
+    // and the message says why under the login's own.
+    void encryptionRequiredBySettings() {
+        QVERIFY2(db_->admin().tlsCipher().isEmpty(),
+                 "the test server offers TLS: this test needs one without it");
+        window_.reset();
+        dm_.reset();
+        Settings settings;
+        settings.localStoreTablePassword = kTablePassword;
+        settings.databaseTls = QStringLiteral("required");
+        dm_ = std::make_unique<db::TDataModule1>(*dialogs_, settings, folder_->path());
+        window_ = std::make_unique<TForm125>(*dm_, *dialogs_, *errors_);
+        window_->prepare();
+        fillRight();
+        window_->loginButton()->click();
+        QCOMPARE(dialogs_->said(),
+                 (QList<test::Said>{
+                     {"Figyelem:",
+                      "Nem lehet kapcsolódni a szerverhez !\n\nA szerver nem ad titkosított (TLS) "
+                      "kapcsolatot, a beállítások pedig titkosított kapcsolatot írnak elő ! A "
+                      "kapcsolat nem jött létre."}}));
+        QVERIFY(window_->result() != QDialog::Accepted);
+        QVERIFY(!dm_->UniConnection2.isConnected());
+    }
+
     // Showing the window fills the boxes from Config and ticks the box; with the box cleared a
     // successful login leaves Config as it was.
     void untickedBoxLeavesConfig() {

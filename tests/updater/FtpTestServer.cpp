@@ -23,10 +23,11 @@ FtpTestServer::~FtpTestServer() {
     }
 }
 
-bool FtpTestServer::start(QString* error) {
+bool FtpTestServer::start(QString* error, const QString& uploadLog) {
+    QStringList arguments{QString::fromUtf8(POLCARO_FTP_SERVER_SCRIPT), root(), user(), password_};
+    if (!uploadLog.isEmpty()) arguments << uploadLog;
     // Debian's interpreter: the first python3 on the PATH may not see python3-pyftpdlib.
-    process_.start(QStringLiteral("/usr/bin/python3"),
-                   {QString::fromUtf8(POLCARO_FTP_SERVER_SCRIPT), root(), user(), password_});
+    process_.start(QStringLiteral("/usr/bin/python3"), arguments);
     if (!process_.waitForStarted(10000)) {
         *error = QStringLiteral("cannot run /usr/bin/python3: ") + process_.errorString();
         return false;

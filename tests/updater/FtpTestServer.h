@@ -1,7 +1,8 @@
 #pragma once
-// A real FTP server for the updater tests: pyftpdlib, run by the system's Python on
-// 127.0.0.1 on a port the system picks, serving a temporary folder read-only to one user with a
-// random password that holds a comma. Stopped when the object goes.
+// A real FTP server for the updater and release tests: pyftpdlib, run by the system's Python
+// on 127.0.0.1 on a port the system picks, serving a temporary folder to one user with a
+// random password that holds a comma (read-only unless uploads are logged). Stopped when the
+// object goes.
 
 #include <QProcess>
 #include <QString>
@@ -15,8 +16,9 @@ public:
     ~FtpTestServer();
 
     // Starts the server and waits until it listens. False, with the reason in *error, when it
-    // cannot be started.
-    bool start(QString* error);
+    // cannot be started. With `uploadLog`, the user may upload and rename, and each finished
+    // upload ("STOR path") and rename ("RNTO old new") is appended to that file in order.
+    bool start(QString* error, const QString& uploadLog = {});
 
     int port() const { return port_; }
     QString user() const { return QStringLiteral("polcaro"); }

@@ -5,6 +5,7 @@
 #include "FtpTestServer.h"
 #include "ScriptedDialogs.h"
 #include "TestPackages.h"
+#include "common/PackagedCopy.h"
 #include "common/Settings.h"
 #include "updater/UpdateWindow.h"
 #include "updater/handoff/HandoffFile.h"
@@ -30,6 +31,7 @@ struct Setup {
     QString handoffDirectory;  // empty: the test's own server directory
     QString handoffInfoFile = QStringLiteral("info.jkh");
     bool wrongPassword = false;
+    bool emptyHost = false;
     bool publishInfo = true;
     QString infoName = QStringLiteral("Polcaro - SQL");
     QString infoVersion = QStringLiteral("3.0.10.0");
@@ -39,7 +41,8 @@ struct Setup {
 };
 using Tweak = std::function<void(Setup&)>;
 
-enum Signing { Unsigned, GoodKey, OtherKey };
+enum Signing { Unsigned, GoodKey, OtherKey, GarbageSignature };
+enum class PublicKey { Set, Empty, Malformed };
 
 QByteArray polcaroScript(const char* version) {
     return QByteArray("#!/bin/sh\necho ") + version + " > started.txt\n";
@@ -91,11 +94,15 @@ QStringList shown(const ScriptedDialogs& dialogs) {
 const QString kNoNewer = QStringLiteral("Figyelem: | Nincs elérhető újabb verzió !!!");
 const QString kClick = QStringLiteral("Kattintson a BEFEJEZÉS gombra !");
 const QString kClickUpper = QStringLiteral("KATTINTSON A BEFEJEZÉS GOMBRA !");
+const QString kNoHost = QStringLiteral(
+    "Nincs megadva a frissítő kiszolgáló: a(z) %SETTINGS% fájl [updater] részének ftp_host "
+    "beállítása üres.");
 
 }  // namespace
 
 Q_DECLARE_METATYPE(Tweak)
 Q_DECLARE_METATYPE(Signing)
+Q_DECLARE_METATYPE(PublicKey)
 
 class TestUpdateRun : public QObject {
     Q_OBJECT
@@ -129,15 +136,15 @@ class TestUpdateRun : public QObject {
                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         writeFile(site->file(QStringLiteral("data.txt")), "old data");
         writeFile(site->file(QStringLiteral("plugins/p.txt")), "plugin");
-        writeFile(
-            site->file(Settings::fileName()),
-            QStringLiteral("[updater]\nftp_host=127.0.0.1\nftp_port=%1\nftp_user=%2\n"
-                           "ftp_password=%3\npublic_key=%4\n")
-                .arg(server_.port())
-                .arg(server_.user(),
-                     setup.wrongPassword ? QStringLiteral("wrong") : server_.password(), publicKey)
-                .toUtf8(),
-            QFile::ReadOwner | QFile::WriteOwner);
+        writeFile(site->file(Settings::fileName()),
+                  QStringLiteral("[updater]\nftp_host=%5\nftp_port=%1\nftp_user=%2\n"
+                                 "ftp_password=%3\npublic_key=%4\n")
+                      .arg(server_.port())
+                      .arg(server_.user(),
+                           setup.wrongPassword ? QStringLiteral("wrong") : server_.password(),
+                           publicKey, setup.emptyHost ? QString() : QStringLiteral("127.0.0.1"))
+                      .toUtf8(),
+                  QFile::ReadOwner | QFile::WriteOwner);
         const QString directory =
             setup.handoffDirectory.isEmpty() ? site->serverDirectory : setup.handoffDirectory;
         writeHandoff(*site, {QStringLiteral("Polcaro - SQL"), setup.installed,
@@ -166,7 +173,9 @@ class TestUpdateRun : public QObject {
                         Signing signing) {
         const QString path = QDir(site.serverPath).filePath(name);
         writeFile(path, package);
-        if (signing != Unsigned) QVERIFY(signPackage(signing == GoodKey ? key_ : otherKey_, path));
+        if (signing == GarbageSignature) writeFile(path + ".sig", "not a signature\n");
+        if (signing == GoodKey || signing == OtherKey)
+            QVERIFY(signPackage(signing == GoodKey ? key_ : otherKey_, path));
     }
 
     static QByteArray goodPackage() {
@@ -292,6 +301,14 @@ private Q_SLOTS:
             << QStringList{"Csatlakozás a frissítő kiszolgálóhoz...",
                            "HIBA TÖRTÉNT: Nem hozható létre kapcsolat a frissítő kiszolgálóval !!!",
                            kClick};
+        QTest::newRow("no update server set")
+            << Tweak([](Setup& s) { s.emptyHost = true; })
+            << QStringList{"Hiba történt: | Nem hozható létre kapcsolat a frissítő kiszolgálóval "
+                           "!!!\n\n" +
+                           kNoHost}
+            << QStringList{"Csatlakozás a frissítő kiszolgálóhoz...",
+                           "HIBA TÖRTÉNT: Nem hozható létre kapcsolat a frissítő kiszolgálóval !!!",
+                           "Oka: " + kNoHost, kClick};
         QTest::newRow("missing server directory")
             << Tweak([](Setup& s) { s.handoffDirectory = "missing/dir"; })
             << QStringList{"Hiba történt: | Távoli könyvtár beállítása nem lehetsége !!!"}
@@ -324,6 +341,8 @@ private Q_SLOTS:
         Setup setup;
         tweak(setup);
         const auto site = makeSite(setup, key_.publicKey);
+        for (QString& line : said) line.replace("%SETTINGS%", site->file(Settings::fileName()));
+        for (QString& line : logTail) line.replace("%SETTINGS%", site->file(Settings::fileName()));
         if (setup.publishPackage) publishPackage(*site, "polcaro.zip", goodPackage(), GoodKey);
         const auto before = snapshot(site->program);
 
@@ -338,13 +357,15 @@ private Q_SLOTS:
         QCOMPARE(snapshot(site->program), before);
     }
 
-    // Packages that must be refused: each leaves the installation exactly as it was.
+    // Packages that must be refused: each leaves the installation exactly as it was, and says
+    // why under the message and in the log.
     void refusedPackage_data() {
         QTest::addColumn<QByteArray>("package");
         QTest::addColumn<Signing>("signing");
-        QTest::addColumn<bool>("keySet");
+        QTest::addColumn<PublicKey>("publicKey");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("logLine");
+        QTest::addColumn<QString>("cause");     // %SETTINGS%: the site's settings file
         QTest::addColumn<QString>("escapeTo");  // a path outside that must not appear
 
         const QString invalid = QStringLiteral("Nem elérhető, vagy hibás a megadott fájl !!!");
@@ -358,25 +379,58 @@ private Q_SLOTS:
             QDir::temp().filePath(QStringLiteral("polcaro-absolute-entry-%1.txt")
                                       .arg(QCoreApplication::applicationPid()));
 
-        QTest::newRow("unsigned") << good << Unsigned << true << invalid << invalidLog << QString();
+        const PublicKey set = PublicKey::Set;
+        const QString notByKey = QStringLiteral(
+            "A csomag aláírása nem a beállított kulccsal (public_key) készült, vagy a csomag "
+            "megsérült.");
+        const QString damaged = QStringLiteral("A csomag sérült: nem érvényes ZIP archívum.");
+        const QString escapes = QStringLiteral(
+            "A csomag nem kicsomagolható bejegyzést tartalmaz: %1 (a program mappáján kívülre "
+            "vezető út vagy nem közönséges fájl).");
+
+        QTest::newRow("unsigned: no .sig on the server")
+            << good << Unsigned << set << invalid << invalidLog
+            << QStringLiteral(
+                   "A csomag aláírása (polcaro.zip.sig) nem tölthető le a "
+                   "kiszolgálóról.")
+            << QString();
         QTest::newRow("signed with another key")
-            << good << OtherKey << true << invalid << invalidLog << QString();
+            << good << OtherKey << set << invalid << invalidLog << notByKey << QString();
+        QTest::newRow("a .sig that is no signature")
+            << good << GarbageSignature << set << invalid << invalidLog
+            << QStringLiteral(
+                   "A csomag aláírásfájlja (polcaro.zip.sig) hibás: nem 64 bájtos "
+                   "aláírás.")
+            << QString();
         QTest::newRow("no public key set")
-            << good << GoodKey << false << invalid << invalidLog << QString();
-        QTest::newRow("not a ZIP archive") << QByteArray("PK\x03\x04 this is not an archive")
-                                           << GoodKey << true << invalid << invalidLog << QString();
+            << good << GoodKey << PublicKey::Empty << invalid << invalidLog
+            << QStringLiteral(
+                   "Nincs megadva a csomagok ellenőrző kulcsa: a(z) %SETTINGS% fájl "
+                   "[updater] részének public_key beállítása üres.")
+            << QString();
+        QTest::newRow("public key that is no key")
+            << good << GoodKey << PublicKey::Malformed << invalid << invalidLog
+            << QStringLiteral(
+                   "A(z) %SETTINGS% fájl public_key beállítása nem érvényes kulcs (32 "
+                   "bájt, base64 kódolással).")
+            << QString();
+        QTest::newRow("not a ZIP archive")
+            << QByteArray("PK\x03\x04 this is not an archive") << GoodKey << set << invalid
+            << invalidLog << damaged << QString();
         QTest::newRow("../ entry")
             << buildZip({{"Polcaro", polcaroScript("new"), 0100755}, {"../escaped.txt", "escaped"}})
-            << GoodKey << true << invalid << invalidLog << QStringLiteral("../escaped.txt");
+            << GoodKey << set << invalid << invalidLog << escapes.arg("../escaped.txt")
+            << QStringLiteral("../escaped.txt");
         QTest::newRow("nested ../ entry")
             << buildZip({{"data.txt", "new data"}, {"docs/../../escaped.txt", "escaped"}})
-            << GoodKey << true << invalid << invalidLog << QStringLiteral("../escaped.txt");
+            << GoodKey << set << invalid << invalidLog << escapes.arg("docs/../../escaped.txt")
+            << QStringLiteral("../escaped.txt");
         QTest::newRow("absolute entry")
-            << buildZip({{"data.txt", "new data"}, {absolute, "escaped"}}) << GoodKey << true
-            << invalid << invalidLog << absolute;
+            << buildZip({{"data.txt", "new data"}, {absolute, "escaped"}}) << GoodKey << set
+            << invalid << invalidLog << escapes.arg(absolute) << absolute;
         QTest::newRow("symbolic link entry")
             << buildZip({{"data.txt", "new data"}, {"passwd", "/etc/passwd", 0120777}}) << GoodKey
-            << true << invalid << invalidLog << QString();
+            << set << invalid << invalidLog << escapes.arg("passwd") << QString();
 
         // A stored entry whose bytes no longer match its CRC, signed as it is.
         QByteArray corrupt = buildZip(
@@ -385,21 +439,32 @@ private Q_SLOTS:
         QVERIFY(at > 0);
         corrupt[at] = 'X';
         QTest::newRow("entry failing its CRC")
-            << corrupt << GoodKey << true << unpack << unpackLog << QString();
+            << corrupt << GoodKey << set << unpack << unpackLog
+            << QStringLiteral("A(z) data.txt bejegyzés nem bontható ki (sérült adat).")
+            << QString();
         QTest::newRow("file where the installation has a folder")
-            << buildZip({{"data.txt", "new data"}, {"plugins", "a file"}}) << GoodKey << true
-            << unpack << unpackLog << QString();
+            << buildZip({{"data.txt", "new data"}, {"plugins", "a file"}}) << GoodKey << set
+            << unpack << unpackLog
+            << QStringLiteral(
+                   "A(z) plugins bejegyzés nem illik a telepített állományok közé "
+                   "(fájl és mappa ütközik).")
+            << QString();
     }
     void refusedPackage() {
         QFETCH(QByteArray, package);
         QFETCH(Signing, signing);
-        QFETCH(bool, keySet);
+        QFETCH(PublicKey, publicKey);
         QFETCH(QString, message);
         QFETCH(QString, logLine);
+        QFETCH(QString, cause);
         QFETCH(QString, escapeTo);
         QVERIFY(!package.isEmpty());
         const Setup setup;
-        const auto site = makeSite(setup, keySet ? key_.publicKey : QString());
+        const QString key = publicKey == PublicKey::Set     ? key_.publicKey
+                            : publicKey == PublicKey::Empty ? QString()
+                                                            : QStringLiteral("bm90IGEga2V5");
+        const auto site = makeSite(setup, key);
+        cause.replace("%SETTINGS%", site->file(Settings::fileName()));
         publishPackage(*site, setup.infoPackage, package, signing);
         const auto before = snapshot(site->program);
 
@@ -409,11 +474,11 @@ private Q_SLOTS:
         window.start();
 
         QCOMPARE(shown(dialogs),
-                 (QStringList{QStringLiteral("Figyelem: | ") + message,
+                 (QStringList{QStringLiteral("Figyelem: | ") + message + "\n\n" + cause,
                               "Hiba történt: | A telepítési folyamat nem zajlott le !!!"}));
         const QStringList log = window.logLines();
-        QCOMPARE(log.mid(log.size() - 5),
-                 (QStringList{"Frissítő állomány telepítése...", logLine, "",
+        QCOMPARE(log.mid(log.size() - 6),
+                 (QStringList{"Frissítő állomány telepítése...", logLine, "Oka: " + cause, "",
                               "FRISSÍTÉSI MŰVELET NEM ZAJLOTT LE !!!", kClickUpper}));
         QCOMPARE(dialogs.waitDepth(), 0);
         QCOMPARE(snapshot(site->program), before);
@@ -446,6 +511,27 @@ private Q_SLOTS:
         QVERIFY(window.afterRunStarted());
         QCOMPARE(afterRunOutput(*site), QByteArray("old"));
         QVERIFY(!QFile::exists(site->handoffFile()));
+    }
+
+    // Update run by hand in a copy the package installed fetches and unpacks nothing there.
+    void packagedCopyIsLeftAlone() {
+        const Setup setup;
+        const auto site = makeSite(setup, key_.publicKey);
+        publishPackage(*site, setup.infoPackage, goodPackage(), GoodKey);
+        writeFile(site->file(kPackagedMarkerFile), "");
+        const auto before = snapshot(site->program);
+
+        ScriptedDialogs dialogs;
+        UpdateWindow window(dialogs, {site->handoffFile(), site->program});
+        window.show();
+        window.start();
+
+        const QString text = packagedCopyUpdateText();
+        QCOMPARE(shown(dialogs), QStringList{"Hiba történt: | " + text});
+        QCOMPARE(window.logLines(),
+                 (QStringList{"Az alkalmazásfrissítő futtatásra kész (kattintson a Start gombra).",
+                              "HIBA TÖRTÉNT: " + text, kClick}));
+        QCOMPARE(snapshot(site->program), before);
     }
 
     void finishRightAfterStartUp() {

@@ -1,5 +1,6 @@
 #include "updater/handoff/StartUpdate.h"
 
+#include "common/PackagedCopy.h"
 #include "common/Settings.h"
 
 #include <QDir>
@@ -52,6 +53,11 @@ HandoffInfo installedHandoff(const QString& programFolder, const Settings& setti
 }
 
 bool startUpdate(const QString& programFolder, QString* error) {
+    // The package manager owns a packaged copy's files: a new package updates it.
+    if (isPackagedCopy(programFolder)) {
+        if (error) *error = packagedCopyUpdateText();
+        return false;
+    }
     Settings settings;
     try {
         settings = Settings::load(programFolder);

@@ -46,10 +46,11 @@ HandoffInfo installedHandoff(const QString& programFolder, const Settings& setti
 // of that folder) and starts Update from that folder, detached, with the one argument
 // "update.nfo" and the program folder as its working folder.
 //
-// Returns false, with the reason in *error, when the settings cannot be read, the folder is not
-// writable or the file cannot be written: Update is then not started and the program goes on.
-// Returns true once the file is written: the caller ends the program even when Update could not
-// be started (then *error says so, for whoever wants to know).
+// Returns false, with the reason in *error, when the copy is a packaged one (it never updates
+// itself), the settings cannot be read, the folder is not writable or the file cannot be written:
+// Update is then not started and the program goes on. Returns true once the file is written: the
+// caller ends the program even when Update could not be started (then *error says so, for whoever
+// wants to know).
 bool startUpdate(const QString& programFolder, QString* error);
 
 }  // namespace polcaro
