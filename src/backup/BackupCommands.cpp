@@ -2,6 +2,7 @@
 
 #include "backup/BackupFile.h"
 #include "backup/BackupLog.h"
+#include "backup/BackupSettings.h"
 #include "backup/BackupWriter.h"
 #include "backup/Restore.h"
 #include "common/DateText.h"
@@ -132,7 +133,7 @@ void BackupCommands::restore() {
 }
 
 void BackupCommands::remindAtStart() {
-    const int limit = dm_.settings().backupReminderDays;
+    const int limit = backupReminderDays(dm_.folder());
     if (limit <= 0) return;
     const db::Connection& c = dm_.UniConnection2;
     const std::optional<int> days = daysSinceLastBackup(c);

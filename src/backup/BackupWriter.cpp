@@ -110,6 +110,9 @@ BackupSummary writeBackup(const db::ConnectionSettings& settings, const QString&
     c.connect();
     st_mysql* mysql = sessionHandle(c);
     c.execDirect(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+    // The guard marks the session as inside a transaction, so a lost session fails the backup
+    // instead of being opened again silently without the snapshot.
+    db::Transaction snapshotGuard(c);
     c.execDirect(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY"));
     Snapshot snapshot = describe(c, settings.database);
 
@@ -158,8 +161,7 @@ BackupSummary writeBackup(const db::ConnectionSettings& settings, const QString&
                 throw BackupError(QStringLiteral("A mentés fájl nem írható: ") +
                                   file.errorString());
             file.close();
-            c.execDirect(QStringLiteral("COMMIT"));
-            c.disconnect();
+            snapshotGuard.commit();
         }
 
         // The file as it lies on the disk must read back whole and match what was read.

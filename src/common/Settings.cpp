@@ -33,7 +33,6 @@ const Entry kEntries[] = {
     {"updater/after_run", &Settings::updateAfterRun},
     {"updater/public_key", &Settings::updatePublicKey},
     {"database/lock_wait_seconds", nullptr, &Settings::lockWaitSeconds},
-    {"backup/reminder_days", nullptr, &Settings::backupReminderDays},
 };
 
 QString environmentName(const char* key) {

@@ -51,10 +51,6 @@ struct Settings {
     // Seconds a database statement waits for a row lock held elsewhere before it fails.
     int lockWaitSeconds = 3;
 
-    // The start-up tells when the last backup of the database is older than this many days
-    // (0: never).
-    int backupReminderDays = 7;
-
     static QString fileName() { return QStringLiteral("polcaro.ini"); }
 
     // Reads `polcaro.ini` from `folder` (a missing file gives the defaults), then the
