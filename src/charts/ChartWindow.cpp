@@ -139,10 +139,12 @@ ChartWindow::ChartWindow(db::TDataModule1& dm, Dialogs& dialogs, QWidget* parent
     auto* strip = new ui::WindowStrip(this);
     print_ = strip->addButton(QStringLiteral("Nyomtatás"),
                               QStringLiteral("Nyomtatás|Grafikonok nyomtatása !"));
+    strip->addSpacing(12);
     save_ = strip->addButton(QStringLiteral("Mentés"),
                              QStringLiteral("Mentés|Grafikonok mentése PNG vagy PDF fájlba !"));
-    QPushButton* close = strip->addButton(QStringLiteral("Befejezés"),
-                                          QStringLiteral("Befejezés|Befejezés !"), true);
+    strip->addStretch();
+    QPushButton* close =
+        strip->addButton(QStringLiteral("Befejezés"), QStringLiteral("Befejezés !"));
     layout->addWidget(strip);
     area_ = new QWidget(this);
     area_->setObjectName(QStringLiteral("chartArea"));
@@ -183,6 +185,8 @@ void ChartWindow::reload() {
     grid_->setColumnStretch(0, 1);
     grid_->setColumnStretch(1, 1);
     grid_->setColumnStretch(2, 1);
+    grid_->setRowStretch(0, 1);
+    grid_->setRowStretch(1, 1);
 }
 
 QImage ChartWindow::picture() const {

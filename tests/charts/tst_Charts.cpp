@@ -54,46 +54,46 @@ private Q_SLOTS:
         lend(*c, QStringLiteral("2026.06.15 08:00:00"), QStringLiteral("2026.07.01 08:00:00"));
         const QString types[] = {"Regény", "regény", "Vers",  "Mese",  "Album", "Atlasz",
                                  "Napló",  "Dráma",  "Esszé", "Levél", "Kotta"};
-        int n = 0;
         for (const QString& t : types)
-            for (int i = 0; i < 12 - n; ++i) book(*c, t, QStringLiteral("Próza"), QString());
-        ++n;
+            for (int i = 0; i < 12; ++i) book(*c, t, QStringLiteral("Próza"), QString());
         book(*c, QString(), QStringLiteral("Vers"), QStringLiteral("1999.01.02"));
         book(*c, QStringLiteral(""), QStringLiteral("Vers"), QStringLiteral("1999"));
         book(*c, QStringLiteral(" "), QStringLiteral("Vers"), QStringLiteral("2003.10"));
-        book(*c, QStringLiteral("Vers"), QStringLiteral("Vers"), QStringLiteral("tavaly"));
+        book(*c, QStringLiteral("Vers"), QStringLiteral(" "), QStringLiteral("tavaly"));
 
         const ChartData d = readChartData(*c, QDate(2026, 6, 15));
         QCOMPARE(d.months.size(), std::size_t(24));
         QCOMPARE(d.months.front().month, QStringLiteral("2024.07"));
         QCOMPARE(d.months.back().month, QStringLiteral("2026.06"));
+        using Pair = QPair<int, int>;
         auto month = [&](const QString& m) {
             for (const MonthFigure& f : d.months)
-                if (f.month == m) return QPair<int, int>(f.lent, f.returned);
-            return QPair<int, int>(-1, -1);
+                if (f.month == m) return Pair(f.lent, f.returned);
+            return Pair(-1, -1);
         };
-        QCOMPARE(month(QStringLiteral("2024.07")), QPair<int, int>(1, 1));
-        QCOMPARE(month(QStringLiteral("2025.03")), QPair<int, int>(2, 1));
-        QCOMPARE(month(QStringLiteral("2025.04")), QPair<int, int>(0, 1));
-        QCOMPARE(month(QStringLiteral("2026.06")), QPair<int, int>(1, 0));
+        QCOMPARE(month(QStringLiteral("2024.07")), Pair(1, 1));
+        QCOMPARE(month(QStringLiteral("2025.03")), Pair(2, 1));
+        QCOMPARE(month(QStringLiteral("2025.04")), Pair(0, 1));
+        QCOMPARE(month(QStringLiteral("2026.06")), Pair(1, 0));
 
-        // "Regény" and "regény" are one group (the collation); blank, empty and no type are
-        // one "(nincs megadva)"; beyond the eight largest the rest is "Egyéb".
+        // "Regény" and "regény" are one group (the collation); blank, empty and no value are one
+        // "(nincs megadva)"; beyond the eight largest the rest is "Egyéb".
         QCOMPARE(d.byType.size(), std::size_t(kLargestGroups + 1));
         QCOMPARE(d.byType[0].label, QStringLiteral("Regény"));
         QCOMPARE(d.byType[0].count, 24);
+        QCOMPARE(d.byType[1].label, QStringLiteral("Vers"));
+        QCOMPARE(d.byType[1].count, 13);
         int total = 0;
-        bool unnamed = false;
-        for (const CountFigure& f : d.byType) {
-            total += f.count;
-            if (f.label == QLatin1String("(nincs megadva)")) unnamed = f.count == 3;
-        }
+        for (const CountFigure& f : d.byType) total += f.count;
         QCOMPARE(total, 12 * 11 + 4);
-        QVERIFY(unnamed);
         QCOMPARE(d.byType.back().label, QStringLiteral("Egyéb"));
-        QCOMPARE(d.byCategory.size(), std::size_t(2));
+        QCOMPARE(d.byType.back().count, 12 * 2 + 3);
+        QCOMPARE(d.byCategory.size(), std::size_t(3));
         QCOMPARE(d.byCategory[0].label, QStringLiteral("Próza"));
-        QCOMPARE(d.byCategory[1].count, 4);
+        QCOMPARE(d.byCategory[1].label, QStringLiteral("Vers"));
+        QCOMPARE(d.byCategory[1].count, 3);
+        QCOMPARE(d.byCategory[2].label, QStringLiteral("(nincs megadva)"));
+        QCOMPARE(d.byCategory[2].count, 1);
         QCOMPARE(d.perYear.size(), std::size_t(2));
         QCOMPARE(d.perYear[0].label, QStringLiteral("1999"));
         QCOMPARE(d.perYear[0].count, 2);
