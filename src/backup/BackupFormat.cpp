@@ -10,8 +10,9 @@ namespace polcaro::backup {
 namespace {
 
 const std::pair<ValueKind, const char*> kKindNames[] = {
-    {ValueKind::Null, "null"},     {ValueKind::Int, "int"},   {ValueKind::UInt, "uint"},
-    {ValueKind::Double, "double"}, {ValueKind::Text, "text"}, {ValueKind::Bytes, "bytes"}};
+    {ValueKind::Null, "null"},         {ValueKind::Int, "int"},   {ValueKind::UInt, "uint"},
+    {ValueKind::Double, "double"},     {ValueKind::Text, "text"}, {ValueKind::Bytes, "bytes"},
+    {ValueKind::WholeDouble, "double"}};
 
 }  // namespace
 

@@ -17,7 +17,8 @@
 //      (the server computes them again).
 //   R: one value per listed column, each a kind byte and its data:
 //       0 null | 1 signed integer, zigzag varint | 2 unsigned integer, varint |
-//       3 double, 8 bytes IEEE | 4 text, varint length + UTF-8 | 5 bytes, varint length + bytes
+//       3 double, 8 bytes IEEE | 4 text, varint length + UTF-8 | 5 bytes, varint length + bytes |
+//       6 double holding a whole number (below 2^53), zigzag varint (prices and rates mostly are)
 //   E: rows varint | digest 16 bytes
 //   M: {"tables": [{"name", "rows", "digest" (32 hex digits)}], "totalRows"}
 //
@@ -69,7 +70,8 @@ enum class ValueKind : std::uint8_t {
     UInt = 2,
     Double = 3,
     Text = 4,
-    Bytes = 5
+    Bytes = 5,
+    WholeDouble = 6
 };
 
 QString kindName(ValueKind kind);

@@ -6,6 +6,7 @@
 #include <mysql.h>
 #include <QSqlDriver>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace polcaro::backup {
@@ -78,6 +79,15 @@ void appendValue(QByteArray& out, ValueKind kind, const char* text, unsigned lon
             // The server sends the shortest text that reads back as the same double.
             double v = 0;
             if (std::from_chars(text, text + length, v).ec != std::errc()) throw badNumber();
+            // A whole number is kept as one, much shorter and better compressed; -0 stays a
+            // double so that its sign survives.
+            if (std::abs(v) < 9007199254740992.0 && v == std::trunc(v) &&
+                !(v == 0 && std::signbit(v))) {
+                const auto i = std::int64_t(v);
+                out.append(char(ValueKind::WholeDouble));
+                appendVarint(out, (std::uint64_t(i) << 1) ^ std::uint64_t(i >> 63));
+                return;
+            }
             char bytes[8];
             std::memcpy(bytes, &v, 8);
             out.append(char(ValueKind::Double));
@@ -85,6 +95,7 @@ void appendValue(QByteArray& out, ValueKind kind, const char* text, unsigned lon
             return;
         }
         case ValueKind::Null:
+        case ValueKind::WholeDouble:
         case ValueKind::Text:
         case ValueKind::Bytes:
             out.append(char(kind == ValueKind::Bytes ? ValueKind::Bytes : ValueKind::Text));
@@ -192,6 +203,12 @@ void decodeRow(const QByteArray& payload, const std::vector<ColumnDef>& columns,
             case ValueKind::UInt:
                 v.u = readVarint(data, size, pos);
                 break;
+            case ValueKind::WholeDouble: {
+                const std::uint64_t z = readVarint(data, size, pos);
+                v.d = double(std::int64_t(z >> 1) ^ -std::int64_t(z & 1));
+                v.kind = ValueKind::Double;
+                break;
+            }
             case ValueKind::Double:
                 if (size - pos < 8)
                     throw BackupError(damagedFileMessage(QStringLiteral("csonka szám")));
