@@ -23,6 +23,8 @@ struct BackupSummary {
 };
 
 struct BackupOptions {
+    // zstd's default level; two workers compress while the rows are read (with the whole
+    // previous job as history, the file is as small as with one thread).
     int compressionLevel = 3;
     int compressionWorkers = 2;
 };

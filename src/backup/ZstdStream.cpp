@@ -29,7 +29,8 @@ ZstdWriter::ZstdWriter(QFile& file, int level, int workers)
     ZSTD_CCtx_setParameter(s_->ctx, ZSTD_c_compressionLevel, level);
     ZSTD_CCtx_setParameter(s_->ctx, ZSTD_c_checksumFlag, 1);
     // More workers only where the library was built for them; otherwise it stays one thread.
-    if (workers > 0) ZSTD_CCtx_setParameter(s_->ctx, ZSTD_c_nbWorkers, workers);
+    if (workers > 0 && !ZSTD_isError(ZSTD_CCtx_setParameter(s_->ctx, ZSTD_c_nbWorkers, workers)))
+        ZSTD_CCtx_setParameter(s_->ctx, ZSTD_c_overlapLog, 9);
     s_->out.resize(ZSTD_CStreamOutSize());
 }
 

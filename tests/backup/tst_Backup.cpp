@@ -261,6 +261,8 @@ private Q_SLOTS:
     void backupWhileLendingIsConsistent() {
         populate(30);
         LendingWorkstation desk(db_->settings(), 30);
+        // The desk is at work before the snapshot, and goes on while the rows are read.
+        QTRY_VERIFY_WITH_TIMEOUT(desk.done() >= 10 || !desk.failure().isEmpty(), 20000);
         WaitingProgress progress;
         progress.onBegin = [&] {
             // The snapshot is taken; let the desk commit more lendings before the rows are read.
