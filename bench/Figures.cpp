@@ -1,5 +1,6 @@
 #include "Figures.h"
 
+#include "BackupFigures.h"
 #include "BenchSupport.h"
 #include "DataGenerator.h"
 #include "books/BookBrowseQuery.h"
@@ -520,6 +521,8 @@ const std::vector<std::pair<QString, Measure>>& table() {
         {"return_store", giveBack},
         {"discard_run", discardRun},
         {"book_report_pdf", report},
+        {"backup", backupFigure},
+        {"restore", restoreFigure},
     };
     return t;
 }

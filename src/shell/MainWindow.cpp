@@ -156,6 +156,13 @@ void TForm1::buildMenu() {
                 QStringLiteral("Kölcsönzés adatok karbantartása !"), C::LendingList, true);
     addMenuItem(data, QStringLiteral("Selejtezés"), QStringLiteral("Könyvek selejtezése !"),
                 C::Discard, true);
+    data->addSeparator();
+    QMenu* safekeeping = addMenu(data, QStringLiteral("Adatok mentése"),
+                                 QStringLiteral("Adatbázis mentése és visszatöltése !"));
+    addMenuItem(safekeeping, QStringLiteral("Mentés"),
+                QStringLiteral("A teljes adatbázis mentése egy fájlba !"), C::Backup);
+    addMenuItem(safekeeping, QStringLiteral("Visszatöltés"),
+                QStringLiteral("Adatbázis visszatöltése mentésből !"), C::Restore, true);
 
     QMenu* browse = addMenu(nullptr, QStringLiteral("Keresés - Áttekintés - Listázás"),
                             QStringLiteral("Adatok keresése, áttekintése, listázása !"));
@@ -192,6 +199,9 @@ void TForm1::buildMenu() {
                 C::LendingStatistics);
     addMenuItem(stats, QStringLiteral("Selejtezési napló"),
                 QStringLiteral("Elvégzett selejtezési műveletek adatai !"), C::DiscardLog, true);
+    addMenuItem(stats, QStringLiteral("Grafikonok"),
+                QStringLiteral("Kölcsönzések, könyvek és beszerzések grafikonjai !"), C::Charts,
+                true);
 
     QMenu* info = addMenu(nullptr, QStringLiteral("Információk"),
                           QStringLiteral("Programmal kapcsolatos információk !"));

@@ -56,6 +56,9 @@ enum class MainCommand {
     BookStatistics,       // `TForm61`, guarded by `Konyv`
     LendingStatistics,    // `TForm60`, guarded by `Kolcsonzes`
     DiscardLog,           // `TForm62`
+    Backup,               // "Mentés": the whole database into one backup file
+    Restore,              // "Visszatöltés": a backup file into a database
+    Charts,               // the statistics chart window
     Update,               // writes the hand-off file, starts Update, ends the program
     About,                // `TAboutBox`
     Exit                  // the exit question, then the end of the program

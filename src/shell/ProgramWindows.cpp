@@ -1,13 +1,17 @@
 #include "shell/ProgramWindows.h"
 
+#include "backup/BackupCommands.h"
 #include "books/BookBrowseWindows.h"
 #include "books/BookWindows.h"
+#include "charts/ChartWindow.h"
+#include "database/DataModule.h"
 #include "discard/DiscardWindows.h"
 #include "lending/LendingBrowseWindows.h"
 #include "lending/LendingWindows.h"
 #include "masterdata/MasterDataWindows.h"
 #include "shell/MainWindow.h"
 #include "statistics/StatisticsWindows.h"
+#include "ui/QtProgress.h"
 
 namespace polcaro::shell {
 
@@ -24,6 +28,18 @@ ProgramWindows::ProgramWindows(db::TDataModule1& dm, Dialogs& dialogs, TForm1& m
     bookBrowse_ = std::make_unique<books::BrowseWindows>(dm, dialogs, &main);
     lendingBrowse_ = std::make_unique<lending::LendingBrowseWindows>(dm, dialogs, &main);
     wireBrowse(main);
+    progress_ = std::make_unique<QtProgress>(&main);
+    backup_ = std::make_unique<backup::BackupCommands>(dm, dialogs, *progress_);
+    // A restore into the working database replaced its tables: read them again.
+    backup_->setAfterWorkingDatabaseRestored([&dm] {
+        dm.closeTables();
+        dm.openTables();
+        dm.fillLists();
+    });
+    main.setCommand(MainCommand::Backup, [this] { backup_->backup(); });
+    main.setCommand(MainCommand::Restore, [this] { backup_->restore(); });
+    charts_ = new charts::ChartWindow(dm, dialogs, &main);
+    main.setCommand(MainCommand::Charts, [this] { charts_->showModal(); });
 }
 
 ProgramWindows::~ProgramWindows() = default;

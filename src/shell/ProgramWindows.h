@@ -29,6 +29,16 @@ class LendingWindows;
 class LendingBrowseWindows;
 }  // namespace polcaro::lending
 
+namespace polcaro::backup {
+class BackupCommands;
+}
+namespace polcaro::charts {
+class ChartWindow;
+}
+namespace polcaro {
+class QtProgress;
+}
+
 namespace polcaro::shell {
 
 class TForm1;
@@ -49,6 +59,8 @@ public:
     lending::LendingWindows& lending() const { return *lending_; }
     books::BrowseWindows& bookBrowse() const { return *bookBrowse_; }
     lending::LendingBrowseWindows& lendingBrowse() const { return *lendingBrowse_; }
+    backup::BackupCommands& backup() const { return *backup_; }
+    charts::ChartWindow& charts() const { return *charts_; }
 
 private:
     void wireMasterData(TForm1& main);
@@ -63,6 +75,9 @@ private:
     std::unique_ptr<lending::LendingWindows> lending_;
     std::unique_ptr<books::BrowseWindows> bookBrowse_;
     std::unique_ptr<lending::LendingBrowseWindows> lendingBrowse_;
+    std::unique_ptr<QtProgress> progress_;
+    std::unique_ptr<backup::BackupCommands> backup_;
+    charts::ChartWindow* charts_ = nullptr;  // a child of the main window
 };
 
 }  // namespace polcaro::shell

@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "backup/BackupCommands.h"
 #include "common/Settings.h"
 #include "database/DataModule.h"
 #include "database/InstalledCopy.h"
@@ -141,7 +142,8 @@ void Startup::afterFirstShow() {
         return;
     }
     // 4.2 - 4.6 Config, the datasets and the lists, then the splash goes.
-    openDataAfterLogin(dialogs_, *errors_, splash_, [this] { openWorkingData(*dm_); });
+    if (openDataAfterLogin(dialogs_, *errors_, splash_, [this] { openWorkingData(*dm_); }))
+        errors_->run([this] { windows_->backup().remindAtStart(); });
     main_->activateWindow();
 }
 
