@@ -97,15 +97,15 @@ bool MarcFileWriter::begin() {
     return device_.write(head) == head.size();
 }
 
-bool MarcFileWriter::write(const MarcRecord& record, QString* error) {
+MarcFileWriter::Outcome MarcFileWriter::write(const MarcRecord& record, QString* error) {
     const QByteArray bytes = form_ == MarcFileForm::Iso2709 ? iso2709Bytes(record, error)
                                                            : marcXmlBytes(record, error);
-    if (bytes.isEmpty()) return false;
+    if (bytes.isEmpty()) return Refused;
     if (device_.write(bytes) != bytes.size()) {
         if (error) *error = device_.errorString();
-        return false;
+        return DeviceFailed;
     }
-    return true;
+    return Written;
 }
 
 bool MarcFileWriter::finish() {

@@ -25,9 +25,10 @@ public:
     MarcFileWriter(QIODevice& device, MarcFileForm form);
     // Writes the collection's start (MARCXML).
     bool begin();
-    // Writes one record. False with `error` when the record does not fit the form (nothing
-    // of it is written) or the device refused the bytes.
-    bool write(const MarcRecord& record, QString* error);
+    enum Outcome { Written, Refused, DeviceFailed };
+    // Writes one record: Refused with `error` when the record does not fit the form (nothing
+    // of it is written), DeviceFailed when the device refused the bytes.
+    Outcome write(const MarcRecord& record, QString* error);
     // Writes the collection's end (MARCXML).
     bool finish();
 

@@ -56,6 +56,8 @@ enum class MainCommand {
     BookStatistics,       // `TForm61`, guarded by `Konyv`
     LendingStatistics,    // `TForm60`, guarded by `Kolcsonzes`
     DiscardLog,           // `TForm62`
+    MarcImport,           // books from a MARC file (preview, then store)
+    MarcExport,           // books to a MARC file
     Update,               // writes the hand-off file, starts Update, ends the program
     About,                // `TAboutBox`
     Exit                  // the exit question, then the end of the program

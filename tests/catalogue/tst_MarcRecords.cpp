@@ -21,7 +21,7 @@ QByteArray xmlOf(const std::vector<MarcRecord>& records) {
     writer.begin();
     for (const MarcRecord& r : records) {
         QString error;
-        if (!writer.write(r, &error)) throw std::runtime_error(error.toStdString());
+        if (writer.write(r, &error) != MarcFileWriter::Written) throw std::runtime_error(error.toStdString());
     }
     writer.finish();
     return buffer.data();
