@@ -27,6 +27,10 @@ MarcCommands::~MarcCommands() {
     delete preview_.data();
 }
 
+ImportPreviewWindow& MarcCommands::previewWindow() const {
+    return *preview_;
+}
+
 void MarcCommands::setProgress(Progress* progress) {
     progress_ = progress;
     preview_->setProgress(progress);

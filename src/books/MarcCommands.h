@@ -36,7 +36,7 @@ public:
     void importBooks();
     void exportBooks();
 
-    ImportPreviewWindow& previewWindow() const { return *preview_; }
+    ImportPreviewWindow& previewWindow() const;
     // The progress display of both commands (the program's own bar unless set; tests set
     // theirs).
     void setProgress(Progress* progress);
