@@ -15,6 +15,7 @@ namespace {
 
 constexpr char kRecordTerminator = '\x1d';
 constexpr char kFieldTerminator = '\x1e';
+constexpr char kSubfieldDelimiter = '\x1f';
 
 QString tooManySubfields() {
     return QStringLiteral("A rekord túl sok mezőt tartalmaz (legfeljebb %1 részmező) !")
@@ -174,40 +175,85 @@ std::vector<MarcReadItem> readMarcXml(const QByteArray& bytes) {
     return items;
 }
 
+namespace {
+
+// The fields of a record whose structure holds and whose data are UTF-8: the directory's
+// entries in order, a control field's data, a data field's indicators and subfields.
+MarcReadItem splitUtf8Record(const QByteArray& record) {
+    MarcRecord out;
+    out.leader = QString::fromLatin1(record.left(24));
+    const int base = digitsAt(record, 12, 5);
+    const int lengthDigits = digitsAt(record, 20, 1) > 0 ? digitsAt(record, 20, 1) : 4;
+    const int startDigits = digitsAt(record, 21, 1) > 0 ? digitsAt(record, 21, 1) : 5;
+    const int indicatorCount = digitsAt(record, 10, 1) >= 0 ? digitsAt(record, 10, 1) : 2;
+    const int entry = 3 + lengthDigits + startDigits;
+    int count = 0;
+    for (qsizetype at = 24; at < base - 1; at += entry) {
+        MarcField field;
+        field.tag = QString::fromLatin1(record.mid(at, 3));
+        if (!validTag(field.tag))
+            return {std::nullopt, QStringLiteral("A rekordban hibás mezőcímke áll (%1) !")
+                                      .arg(field.tag)};
+        const int length = digitsAt(record, at + 3, lengthDigits);
+        const int start = digitsAt(record, at + 3 + lengthDigits, startDigits);
+        // Without the field terminator.
+        const QByteArray data = record.mid(base + start, length - 1);
+        if (++count > kMaxMarcSubfields) return {std::nullopt, tooManySubfields()};
+        if (field.isControl()) {
+            field.data = QString::fromUtf8(data);
+            out.fields.push_back(std::move(field));
+            continue;
+        }
+        const qsizetype firstCode = data.indexOf(kSubfieldDelimiter);
+        const QByteArray indicators = data.left(firstCode < 0 ? indicatorCount : firstCode);
+        field.indicators = QString::fromLatin1(indicators.leftJustified(2, ' ', true));
+        for (qsizetype from = firstCode; from >= 0 && from < data.size();) {
+            qsizetype to = data.indexOf(kSubfieldDelimiter, from + 1);
+            if (to < 0) to = data.size();
+            if (to > from + 1) {
+                if (++count > kMaxMarcSubfields) return {std::nullopt, tooManySubfields()};
+                const QString chunk = QString::fromUtf8(data.mid(from + 1, to - from - 1));
+                field.subfields.push_back({chunk.at(0), chunk.mid(1)});
+            }
+            from = to;
+        }
+        out.fields.push_back(std::move(field));
+    }
+    return {std::move(out), {}};
+}
+
+}  // namespace
+
 MarcReadItem readIso2709(const QByteArray& record, const QString& charset) {
+    const QString structureError = QStringLiteral(
+        "A rekord szerkezete hibás (a hossz- vagy címjegyzék-adatai nem egyeznek a "
+        "tartalmával) !");
     if (record.size() < 24 || record.size() > 99999)
         return {std::nullopt, QStringLiteral("A rekord fejléce (leader) hiányzik vagy hibás !")};
     for (int i = 0; i < 5; ++i)
         if (!std::isdigit(static_cast<unsigned char>(record.at(i))))
             return {std::nullopt,
                     QStringLiteral("A rekord fejléce (leader) hiányzik vagy hibás !")};
-    if (!structureHolds(record))
-        return {std::nullopt,
-                QStringLiteral("A rekord szerkezete hibás (a hossz- vagy címjegyzék-adatai nem "
-                               "egyeznek a tartalmával) !")};
-    MarcHandle h;
+    if (!structureHolds(record)) return {std::nullopt, structureError};
     const QString from = charset.trimmed().isEmpty() ? defaultCharset(record) : charset.trimmed();
-    if (from.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) != 0 &&
-        from.compare(QLatin1String("utf8"), Qt::CaseInsensitive) != 0) {
-        h.cd = yaz_iconv_open("utf-8", from.toLatin1().constData());
-        if (!h.cd)
-            return {std::nullopt,
-                    QStringLiteral("Ismeretlen karakterkészlet: %1 !").arg(from)};
-        yaz_marc_iconv(h.mt, h.cd);
-    }
-    const int read = yaz_marc_read_iso2709(h.mt, record.constData(), int(record.size()));
-    if (read <= 0)
-        return {std::nullopt,
-                QStringLiteral("A rekord szerkezete hibás (a hossz- vagy címjegyzék-adatai nem "
-                               "egyeznek a tartalmával) !")};
-    yaz_marc_xml(h.mt, YAZ_MARC_MARCXML);
-    if (yaz_marc_write_mode(h.mt, h.out) != 0)
+    if (from.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0 ||
+        from.compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0)
+        return splitUtf8Record(record);
+    // Another character set: YAZ converts the record to UTF-8 first.
+    MarcHandle h;
+    h.cd = yaz_iconv_open("utf-8", from.toLatin1().constData());
+    if (!h.cd)
+        return {std::nullopt, QStringLiteral("Ismeretlen karakterkészlet: %1 !").arg(from)};
+    yaz_marc_iconv(h.mt, h.cd);
+    if (yaz_marc_read_iso2709(h.mt, record.constData(), int(record.size())) <= 0)
+        return {std::nullopt, structureError};
+    yaz_marc_modify_leader(h.mt, 9, "a");
+    if (yaz_marc_write_iso2709(h.mt, h.out) != 0)
         return {std::nullopt, QStringLiteral("A rekord nem alakítható át (hibás tartalom) !")};
-    std::vector<MarcReadItem> items =
-        readMarcXml(QByteArray(wrbuf_buf(h.out), qsizetype(wrbuf_len(h.out))));
-    if (items.size() != 1)
-        return {std::nullopt, items.empty() ? QStringLiteral("A rekord üres !") : items.back().error};
-    return std::move(items.front());
+    const QByteArray converted(wrbuf_buf(h.out), qsizetype(wrbuf_len(h.out)));
+    if (!structureHolds(converted))
+        return {std::nullopt, QStringLiteral("A rekord UTF-8-ra alakítva túl hosszú !")};
+    return splitUtf8Record(converted);
 }
 
 std::vector<MarcReadItem> readIso2709File(const QByteArray& bytes, const QString& charset) {
