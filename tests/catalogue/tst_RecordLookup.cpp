@@ -1,6 +1,6 @@
-// The record lookup against a real Z39.50 server (Zebra) that the test starts and fills with
-// MARC21 and UNIMARC records in UTF-8, Latin-2 and MARC-8: hits by ISBN, by title, by title
-// and author; no hit; an unreachable target and one that never answers, asked together with
+// The record lookup against a real Z39.50/SRU server (Zebra) that the test starts and fills
+// with MARC21 and UNIMARC records in UTF-8, Latin-2 and MARC-8: hits by ISBN, by title, by
+// title and author, over Z39.50 and SRU; no hit; an unreachable target and one that never answers, asked together with
 // a working one; and a record that cannot become a book.
 #include "CatalogueRecords.h"
 #include "ZebraServer.h"
@@ -49,7 +49,7 @@ private Q_SLOTS:
     void hits_data() {
         QTest::addColumn<QString>("database");
         QTest::addColumn<QString>("syntax");
-        QTest::addColumn<QString>("charset");
+        QTest::addColumn<QString>("charset");  // "sru": over SRU
         QTest::addColumn<QString>("isbn");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("author");
@@ -74,6 +74,11 @@ private Q_SLOTS:
             << "unimarc" << "UNIMARC" << "" << "" << "tragédiája" << "Madách"
             << QStringList{QStringLiteral("Az ember tragédiája : drámai költemény|Madách Imre|"
                                           "Jelenkor|1998|963-11-2222-1|Zebra")};
+        QTest::newRow("SRU by title and author")
+            << "marc21" << "MARC21" << "sru" << "" << "csillagok" << "gárdonyi"
+            << QStringList{egri};
+        QTest::newRow("SRU by ISBN") << "marc21" << "MARC21" << "sru" << "963-07-1234-5" << ""
+                                     << "" << QStringList{egri};
         QTest::newRow("no hit") << "marc21" << "MARC21" << "" << "111-1-11-111111-1" << "" << ""
                                 << QStringList{};
         QTest::newRow("title found, author not") << "marc21" << "MARC21" << "" << ""
@@ -87,9 +92,11 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, author);
         QFETCH(QStringList, expected);
-        const LookupResult result =
-            lookUpRecords({zebra->target(QStringLiteral("Zebra"), database, syntax, charset)},
-                          {isbn, title, author}, 5);
+        const bool sru = charset == QLatin1String("sru");
+        const LookupResult result = lookUpRecords(
+            {zebra->target(QStringLiteral("Zebra"), database, syntax, sru ? QString() : charset,
+                           sru ? QStringLiteral("sru") : QStringLiteral("z3950"))},
+            {isbn, title, author}, 5);
         QCOMPARE(result.problems, QStringList());
         QStringList got;
         for (const LookupHit& h : result.hits)

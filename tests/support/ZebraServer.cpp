@@ -127,11 +127,24 @@ void ZebraServer::addRecords(const QString& database, bool unimarc, const QByteA
 
 void ZebraServer::start() {
     port_ = freePort();
+    // Z39.50 and SRU on one port: SRU's CQL becomes Bib-1 by YAZ's own mapping, and MARC21
+    // records go out as MARCXML for SRU.
+    writeFile(QDir(dir_.path()).filePath(QStringLiteral("yazgfs.xml")),
+              "<yazgfs><listen id=\"l\">tcp:127.0.0.1:" + QByteArray::number(port_) +
+                  "</listen><server id=\"s\" listenref=\"l\"><directory>" +
+                  dir_.path().toUtf8() +
+                  "</directory><config>zebra.cfg</config>"
+                  "<cql2rpn>/usr/share/yaz/etc/pqf.properties</cql2rpn><retrievalinfo>"
+                  "<retrieval syntax=\"usmarc\" name=\"F\"/>"
+                  "<retrieval syntax=\"unimarc\" name=\"F\"/>"
+                  "<retrieval syntax=\"xml\" name=\"marcxml\" "
+                  "identifier=\"info:srw/schema/1/marcxml-v1.1\"><backend syntax=\"usmarc\" "
+                  "name=\"F\"><marc inputformat=\"marc\" outputformat=\"marcxml\" "
+                  "inputcharset=\"utf-8\"/></backend></retrieval>"
+                  "</retrievalinfo></server></yazgfs>\n");
     server_.setWorkingDirectory(dir_.path());
     server_.setProcessChannelMode(QProcess::MergedChannels);
-    server_.start(QStringLiteral("zebrasrv"),
-                  {QStringLiteral("-c"), QStringLiteral("zebra.cfg"),
-                   QStringLiteral("tcp:127.0.0.1:%1").arg(port_)});
+    server_.start(QStringLiteral("zebrasrv"), {QStringLiteral("-f"), QStringLiteral("yazgfs.xml")});
     if (!server_.waitForStarted(10000)) throw std::runtime_error("zebrasrv did not start");
     for (int i = 0; i < 100; ++i) {
         if (accepts(port_)) return;
@@ -143,7 +156,8 @@ void ZebraServer::start() {
 }
 
 LookupTarget ZebraServer::target(const QString& name, const QString& database,
-                                 const QString& syntax, const QString& charset) const {
+                                 const QString& syntax, const QString& charset,
+                                 const QString& protocol) const {
     LookupTarget t;
     t.name = name;
     t.host = QStringLiteral("127.0.0.1");
@@ -151,6 +165,7 @@ LookupTarget ZebraServer::target(const QString& name, const QString& database,
     t.database = database;
     t.syntax = syntax;
     t.charset = charset;
+    t.protocol = protocol;
     return t;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A Z39.50 server for the record lookup tests: Zebra (zebrasrv of idzebra-2.0) on 127.0.0.1,
+// A Z39.50 and SRU server for the record lookup tests: Zebra (zebrasrv of idzebra-2.0) on 127.0.0.1,
 // in a folder of its own, indexing the MARC21 and UNIMARC records a test gives it (ISBN,
 // title and author searchable, Hungarian letters folded to lower case), and a listening
 // socket that accepts connections and never answers (a catalogue that hangs). Failing to set
@@ -27,9 +27,10 @@ public:
     // Starts the server on a free port and waits until it accepts connections.
     void start();
     int port() const { return port_; }
-    // A lookup target for one of its databases.
+    // A lookup target for one of its databases, over Z39.50 or SRU ("sru": MARC21 only).
     LookupTarget target(const QString& name, const QString& database, const QString& syntax,
-                        const QString& charset = {}) const;
+                        const QString& charset = {},
+                        const QString& protocol = QStringLiteral("z3950")) const;
 
     // A port on 127.0.0.1 that nothing listens on at the moment.
     static int freePort();
