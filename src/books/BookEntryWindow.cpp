@@ -2,6 +2,7 @@
 
 #include "books/BookFields.h"
 #include "books/CatalogueLookup.h"
+#include "books/RecordLookupWindow.h"
 #include "common/Dialogs.h"
 #include "common/Images.h"
 #include "database/DataModule.h"
@@ -90,6 +91,11 @@ BookEntryWindow::BookEntryWindow(const QString& caption, db::TDataModule1& dataM
     ui::onCommand(strip_->addButton(QStringLiteral("Keresés"),
                                     QStringLiteral("Keresés|Keresés távoli adatbázisban !")),
                   &QPushButton::clicked, this, [this] { lookUpCatalogue(); });
+    recordButton_ = strip_->addButton(
+        QStringLiteral("Katalógus"),
+        QStringLiteral("Könyvtári katalógus|Könyv adatainak átvétele könyvtári katalógusból "
+                       "(Z39.50/SRU) ISBN, vagy cím és szerző alapján !"));
+    ui::onCommand(recordButton_, &QPushButton::clicked, this, [this] { lookUpRecord(); });
     strip_->addWidget(lentDisplay(strip_, &lent_));
     strip_->addWidget(count_);
     strip_->addStretch();
@@ -250,6 +256,49 @@ void BookEntryWindow::lookUpCatalogue() {
     dialogs_.message(kPlainCaption, QStringLiteral("Adatok átvéve a távoli adatbázisból !"));
 }
 
+RecordLookupWindow& BookEntryWindow::recordLookupWindow() {
+    if (!recordLookup_) recordLookup_ = new RecordLookupWindow(dm_.settings(), dialogs_, this);
+    return *recordLookup_;
+}
+
+void BookEntryWindow::lookUpRecord() {
+    if (dm_.settings().lookupTargets.empty()) {
+        dialogs_.message(kPlainCaption, noLookupTargetText());
+        return;
+    }
+    const std::optional<catalogue::CatalogueBook> book = recordLookupWindow().choose(
+        {form_->text(QStringLiteral("ISBN")), form_->text(QStringLiteral("CIM")),
+         form_->text(QStringLiteral("SZERZO"))});
+    if (!book) return;
+    applyRecord(*book);
+    dialogs_.message(kPlainCaption, QStringLiteral("Adatok átvéve a katalógusból !"));
+}
+
+void BookEntryWindow::applyRecord(const catalogue::CatalogueBook& book) {
+    // Whether a filled field may take the record's differing value.
+    auto mayReplace = [this](const QString& label, const QString& now, const QString& value) {
+        if (now.trimmed().isEmpty() || now == value) return now != value;
+        return dialogs_.ask(
+            QStringLiteral("A(z) „%1” mező már ki van töltve („%2”). "
+                           "Felülírjuk a katalógus adatával („%3”) ?")
+                .arg(label, now, value));
+    };
+    for (const BookField& f : bookFields()) {
+        if (!catalogue::mappedColumns().contains(f.column)) continue;
+        if (form_->lineEdit(f.column)->isReadOnly()) continue;
+        const QString value = catalogue::fitted(book.text(f.column).trimmed(), f.maxLength);
+        if (value.isEmpty()) continue;
+        QString now = form_->text(f.column);
+        // The modify window shows a missing number as "0".
+        if (f.value == BookValue::Whole && now.trimmed() == QLatin1String("0")) now.clear();
+        if (mayReplace(f.label, now, value)) form_->setText(f.column, value);
+    }
+    const QString description = book.description;
+    if (!description.isEmpty() &&
+        mayReplace(QStringLiteral("Leírás"), form_->description()->toPlainText(), description))
+        form_->description()->setPlainText(description);
+}
+
 std::optional<BookValues> BookEntryWindow::checkedValues(const BookInput& input,
                                                          EmptyNumbers emptyNumbers) {
     QString message = checkBookInput(input);
@@ -263,7 +312,11 @@ std::optional<BookValues> BookEntryWindow::checkedValues(const BookInput& input,
 }
 
 void BookEntryWindow::addListValues(const BookInput& input) {
-    for (const auto& [list, text] : store_.addListValues(input))
+    addListValues(store_.addListValues(input));
+}
+
+void BookEntryWindow::addListValues(const std::vector<std::pair<int, QString>>& added) {
+    for (const auto& [list, text] : added)
         if (QComboBox* combo = form_->list(list)) combo->addItem(text);
 }
 

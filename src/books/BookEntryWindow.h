@@ -8,6 +8,7 @@
 // window is prepared and what "Tárol" does.
 
 #include "books/BookForm.h"
+#include "catalogue/CatalogueBook.h"
 #include "books/BookStore.h"
 #include "ui/ModalWindow.h"
 
@@ -30,6 +31,8 @@ class WindowStrip;
 }  // namespace polcaro::ui
 
 namespace polcaro::books {
+
+class RecordLookupWindow;
 
 class BookEntryWindow : public ui::ModalWindow {
     Q_OBJECT
@@ -55,6 +58,20 @@ public:
     void clearPhoto();
     // The remote-lookup button.
     void lookUpCatalogue();
+    // The library catalogue button: the record lookup's list (RecordLookupWindow) with the
+    // window's ISBN, title and author, then the chosen record into the fields.
+    void lookUpRecord();
+    // Fills the window from a catalogue record: an empty field takes the record's value (cut
+    // to the field's length), a filled one that differs only after the user agrees; the
+    // modify window's title stays (it changes only by "C").
+    void applyRecord(const catalogue::CatalogueBook& book);
+    // The record lookup's list (created on first use).
+    RecordLookupWindow& recordLookupWindow();
+    QPushButton* recordLookupButton() const { return recordButton_; }
+    static QString noLookupTargetText() {
+        return QStringLiteral(
+            "Nincs beállítva könyvtári katalógus (polcaro.ini, [lookup_target1] host) !");
+    }
     // What the lookup says when no catalogue server is set (the settings' catalogue host).
     static QString catalogueNotSetText() {
         return QStringLiteral(
@@ -70,6 +87,8 @@ protected:
     std::optional<BookValues> checkedValues(const BookInput& input, EmptyNumbers emptyNumbers);
     // Adds the new list values to their tables and to this window's lists.
     void addListValues(const BookInput& input);
+    // Appends list values added by a store (list number and text) to this window's lists.
+    void addListValues(const std::vector<std::pair<int, QString>>& added);
     void showCount();
     // "Igen" when `KVE` of the current row of `tbl_Konyv` is true, else "Nem".
     void showLentFlag();
@@ -87,6 +106,8 @@ private:
     ui::RecordCountDisplay* count_;
     QLabel* lent_;
     BookForm* form_;
+    QPushButton* recordButton_;
+    RecordLookupWindow* recordLookup_ = nullptr;
     std::vector<std::unique_ptr<db::ChoiceList>> choiceLists_;  // by list number - 1
 };
 

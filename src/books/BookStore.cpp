@@ -60,8 +60,42 @@ bool BookStore::insertBooks(const QStringList& titles, const BookValues& values,
     return stored;
 }
 
-NewBookResult BookStore::storeNewBook(const QString& typedTitle, const QStringList& titles,
-                                      const BookValues& values, const QByteArray& photo) {
+NewBookOutcome BookStore::storeNewBook(const BookInput& input, const QByteArray& photo) {
+    NewBookOutcome outcome;
+    outcome.message = checkBookInput(input);
+    if (!outcome.message.isEmpty()) return outcome;
+    const std::optional<BookValues> values =
+        convertBookInput(input, EmptyNumbers::StoreNull, &outcome.message);
+    if (!values) return outcome;
+    bool taken = false;
+    try {
+        taken = dm_.tbl_Konyv.keyRow(input.title()) >= 0;
+    } catch (const db::DbError&) {
+        dm_.dialogs().attention(QStringLiteral("Hiba történt !!!"));
+    }
+    if (taken) {
+        outcome.message = titleTakenText();
+        return outcome;
+    }
+    const std::optional<QStringList> titles =
+        bookTitles(input.title(), input.copies, &outcome.message);
+    if (!titles) return outcome;
+    switch (insertNewTitle(input.title(), *titles, *values, photo)) {
+    case NewBookResult::Stored:
+        break;
+    case NewBookResult::TitleTaken:
+        outcome.message = titleTakenText();
+        return outcome;
+    case NewBookResult::GivenUp:
+        return outcome;
+    }
+    outcome.addedListValues = addListValues(input);
+    outcome.done = true;
+    return outcome;
+}
+
+NewBookResult BookStore::insertNewTitle(const QString& typedTitle, const QStringList& titles,
+                                        const BookValues& values, const QByteArray& photo) {
     // The claim outlives the transaction: another workstation's check of the title runs after
     // this store's commit.
     db::NameClaim claim(dm_.UniConnection2, QStringLiteral("Konyv"), typedTitle);

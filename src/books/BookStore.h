@@ -40,20 +40,41 @@ enum class NewBookResult {
     GivenUp,     // the user gave up at a retry question: nothing stored
 };
 
+// What storing a new book did: whether it was stored, the message to show (empty when the
+// user gave up at a retry question or the book was stored), and the reference-list values
+// that were added (list number and text), which the new-book window appends to its lists.
+struct NewBookOutcome {
+    bool done = false;
+    QString message;
+    std::vector<std::pair<int, QString>> addedListValues;
+};
+
 class BookStore {
 public:
     explicit BookStore(db::TDataModule1& dataModule) : dm_(dataModule) {}
+
+    // A new book as "Tárol" of the new-book window stores it, and as every import stores
+    // each of its books: the checks and conversions of `input` (the first failure's message),
+    // a title already in the catalogue refused (also one stored meanwhile on another
+    // workstation: insertNewTitle), the copies' titles, every copy inserted in one transaction
+    // (with `photo` when not empty), then the new reference-list values.
+    NewBookOutcome storeNewBook(const BookInput& input, const QByteArray& photo);
+
+    // The message for a title that is in the catalogue already.
+    static QString titleTakenText() {
+        return QStringLiteral("A megadott címmel már van felvéve könyv a rendszerbe !");
+    }
 
     // Inserts one row per title with `values`, `SVE` and `KVE` false and the photo (none when
     // empty), all in one transaction. False when the user gave up at a retry question: then no
     // row is stored and `tbl_Konyv` is read again.
     bool insertBooks(const QStringList& titles, const BookValues& values, const QByteArray& photo);
 
-    // The new-book window's store: insertBooks under the rule that no book holds
-    // `typedTitle` yet, checked on the server under the title's named lock inside the store's
-    // transaction, so two workstations storing one title at the same moment store it once.
-    NewBookResult storeNewBook(const QString& typedTitle, const QStringList& titles,
-                               const BookValues& values, const QByteArray& photo);
+    // insertBooks under the rule that no book holds `typedTitle` yet, checked on the server
+    // under the title's named lock inside the store's transaction, so two workstations storing
+    // one title at the same moment store it once.
+    NewBookResult insertNewTitle(const QString& typedTitle, const QStringList& titles,
+                                 const BookValues& values, const QByteArray& photo);
 
     // Makes the opened book's row the current row of `tbl_Konyv` again: by its identity, and
     // still with its title; without identities by its title, which one row must hold. Answers

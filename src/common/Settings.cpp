@@ -35,6 +35,21 @@ const Entry kEntries[] = {
     {"database/lock_wait_seconds", nullptr, &Settings::lockWaitSeconds},
     {"database/tls", &Settings::databaseTls},
     {"database/tls_ca", &Settings::databaseTlsCa},
+    {"lookup/timeout_seconds", nullptr, &Settings::lookupTimeoutSeconds},
+};
+
+// The keys of one [lookup_targetN] group.
+struct TargetEntry {
+    const char* key;
+    QString LookupTarget::*text = nullptr;
+    int LookupTarget::*number = nullptr;
+};
+
+const TargetEntry kTargetEntries[] = {
+    {"name", &LookupTarget::name},         {"host", &LookupTarget::host},
+    {"port", nullptr, &LookupTarget::port}, {"database", &LookupTarget::database},
+    {"protocol", &LookupTarget::protocol}, {"syntax", &LookupTarget::syntax},
+    {"charset", &LookupTarget::charset},
 };
 
 QString environmentName(const char* key) {
@@ -42,17 +57,61 @@ QString environmentName(const char* key) {
            QString::fromLatin1(key).toUpper().replace(QLatin1Char('/'), QLatin1Char('_'));
 }
 
-void assign(Settings& s, const Entry& e, const QString& value) {
-    if (e.text) {
-        s.*(e.text) = value;
-        return;
-    }
+int wholeNumber(const QString& key, const QString& value) {
     bool ok = false;
     const int n = value.trimmed().toInt(&ok);
     if (!ok)
-        throw SettingsError(QStringLiteral("Hibás beállítás: %1 értéke nem egész szám (%2) !")
-                                .arg(QString::fromLatin1(e.key), value));
-    s.*(e.number) = n;
+        throw SettingsError(
+            QStringLiteral("Hibás beállítás: %1 értéke nem egész szám (%2) !").arg(key, value));
+    return n;
+}
+
+void assign(Settings& s, const Entry& e, const QString& value) {
+    if (e.text)
+        s.*(e.text) = value;
+    else
+        s.*(e.number) = wholeNumber(QString::fromLatin1(e.key), value);
+}
+
+// The lookup targets: the file's [lookup_targetN] groups with their environment overrides,
+// N from 1 up; a group whose host is empty is left out. A syntax or protocol the lookup does
+// not speak is refused here, so a mistyped file is noticed at start, not at the first lookup.
+std::vector<LookupTarget> readLookupTargets(const QHash<QString, QString>& file,
+                                        const QProcessEnvironment& env) {
+    std::vector<LookupTarget> targets;
+    for (int n = 1; n <= Settings::kMaxLookupTargets; ++n) {
+        LookupTarget t;
+        for (const TargetEntry& e : kTargetEntries) {
+            const QString key =
+                QStringLiteral("lookup_target%1/%2").arg(n).arg(QLatin1String(e.key));
+            QString value = file.value(key);
+            const bool inFile = file.contains(key);
+            const QString envName = environmentName(key.toLatin1().constData());
+            if (env.contains(envName)) value = env.value(envName);
+            else if (!inFile) continue;
+            if (e.text)
+                t.*(e.text) = value;
+            else
+                t.*(e.number) = wholeNumber(key, value);
+        }
+        if (t.host.trimmed().isEmpty()) continue;
+        t.syntax = t.syntax.trimmed().toUpper();
+        t.protocol = t.protocol.trimmed().toLower();
+        if (t.syntax != QLatin1String("MARC21") && t.syntax != QLatin1String("UNIMARC"))
+            throw SettingsError(
+                QStringLiteral("Hibás beállítás: lookup_target%1/syntax csak MARC21 vagy UNIMARC "
+                               "lehet (%2) !")
+                    .arg(n)
+                    .arg(t.syntax));
+        if (t.protocol != QLatin1String("z3950") && t.protocol != QLatin1String("sru"))
+            throw SettingsError(
+                QStringLiteral("Hibás beállítás: lookup_target%1/protocol csak z3950 vagy sru "
+                               "lehet (%2) !")
+                    .arg(n)
+                    .arg(t.protocol));
+        targets.push_back(t);
+    }
+    return targets;
 }
 
 // The file's values as written: "[group]" lines open a group, "key=value" lines give the value
@@ -109,8 +168,9 @@ bool readableByOthers(const QString& path) {
 Settings Settings::load(const QString& folder) {
     Settings s;
     const QString path = QDir(folder).filePath(fileName());
+    QHash<QString, QString> file;
     if (QFileInfo::exists(path)) {
-        const QHash<QString, QString> file = readIniFile(path);
+        file = readIniFile(path);
         bool holdsSecret = false;
         for (const Entry& e : kEntries) {
             const auto it = file.constFind(QString::fromLatin1(e.key));
@@ -131,6 +191,7 @@ Settings Settings::load(const QString& folder) {
         if (env.contains(name)) assign(s, e, env.value(name));
     }
     checkDatabaseTls(s.databaseTls);
+    s.lookupTargets = readLookupTargets(file, env);
     return s;
 }
 

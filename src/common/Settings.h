@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <stdexcept>
+#include <vector>
 
 namespace polcaro {
 
@@ -22,6 +23,23 @@ public:
 
 private:
     QString text_;
+};
+
+// A library catalogue asked by the book windows' record lookup over Z39.50 or SRU: the groups
+// [lookup_target1] … [lookup_target9] of polcaro.ini. A group without a host is no target.
+struct LookupTarget {
+    QString name;       // shown beside each hit; the host when empty
+    QString host;
+    int port = 210;
+    QString database;
+    QString protocol = QStringLiteral("z3950");  // "z3950", or "sru" (SRU over HTTP GET)
+    QString syntax = QStringLiteral("MARC21");   // "MARC21" or "UNIMARC"
+    // The character set of the target's records ("utf-8", "marc-8", "iso-8859-2", "iso5426",
+    // …); empty: UTF-8 when the record says so or is valid UTF-8, else MARC-8 (MARC21) or
+    // ISO 5426 (UNIMARC).
+    QString charset;
+
+    QString shownName() const { return name.trimmed().isEmpty() ? host : name; }
 };
 
 struct Settings {
@@ -47,6 +65,12 @@ struct Settings {
     QString updateInfoFile = QStringLiteral("659swv-tzoaokwjxx.jkh");
     QString updateAfterRun;
     QString updatePublicKey;  // base64 Ed25519 public key
+
+    // Library catalogues of the record lookup, in the order of their groups, and the seconds
+    // each may take to answer.
+    std::vector<LookupTarget> lookupTargets;
+    int lookupTimeoutSeconds = 10;
+    static constexpr int kMaxLookupTargets = 9;
 
     // Seconds a database statement waits for a row lock held elsewhere before it fails.
     int lockWaitSeconds = 3;

@@ -71,6 +71,7 @@ TForm1::TForm1(db::TDataModule1& dm, Dialogs& dialogs, ErrorHandler& errors, QWi
         {MainCommand::PhotoGallery, {&dm_.tbl_Konyv, QStringLiteral("Üres a könyv adattábla !")}},
         {MainCommand::Discard, {&dm_.tbl_Konyv, QStringLiteral("Üres a könyv adattábla !")}},
         {MainCommand::BookStatistics, {&dm_.tbl_Konyv, QStringLiteral("Üres a könyv adattábla !")}},
+        {MainCommand::MarcExport, {&dm_.tbl_Konyv, QStringLiteral("Üres a könyv adattábla !")}},
         {MainCommand::AuthorStatistics,
          {&dm_.tbl_Szerzo, QStringLiteral("Üres a szerző adattábla !")}},
         {MainCommand::PersonStatistics,
@@ -152,6 +153,12 @@ void TForm1::buildMenu() {
                 C::CompanyData, true);
     addMenuItem(data, QStringLiteral("Könyv adatok"),
                 QStringLiteral("Könyv adatok karbantartása !"), C::BookList, true);
+    addMenuItem(data, QStringLiteral("Könyvek betöltése MARC fájlból"),
+                QStringLiteral("Könyvek felvétele MARC (ISO 2709 vagy MARCXML) fájlból !"),
+                C::MarcImport);
+    addMenuItem(data, QStringLiteral("Könyvek mentése MARC fájlba"),
+                QStringLiteral("Könyv adatok mentése MARC (ISO 2709 vagy MARCXML) fájlba !"),
+                C::MarcExport);
     addMenuItem(data, QStringLiteral("Kölcsönzés adatok"),
                 QStringLiteral("Kölcsönzés adatok karbantartása !"), C::LendingList, true);
     addMenuItem(data, QStringLiteral("Selejtezés"), QStringLiteral("Könyvek selejtezése !"),

@@ -59,6 +59,8 @@ enum class MainCommand {
     Backup,               // "Mentés": the whole database into one backup file
     Restore,              // "Visszatöltés": a backup file into a database
     Charts,               // the statistics chart window
+    MarcImport,           // books from a MARC file (preview, then store)
+    MarcExport,           // books to a MARC file
     Update,               // writes the hand-off file, starts Update, ends the program
     About,                // `TAboutBox`
     Exit                  // the exit question, then the end of the program

@@ -5,6 +5,7 @@
 #include "books/BookWindows.h"
 #include "charts/ChartWindow.h"
 #include "database/DataModule.h"
+#include "books/MarcCommands.h"
 #include "discard/DiscardWindows.h"
 #include "lending/LendingBrowseWindows.h"
 #include "lending/LendingWindows.h"
@@ -20,6 +21,9 @@ ProgramWindows::ProgramWindows(db::TDataModule1& dm, Dialogs& dialogs, TForm1& m
     wireMasterData(main);
     books_ = std::make_unique<books::BookWindows>(dm, dialogs, &main);
     main.setCommand(MainCommand::BookList, [this] { books_->showBookList(); });
+    marc_ = std::make_unique<books::MarcCommands>(dm, dialogs, &main);
+    main.setCommand(MainCommand::MarcImport, [this] { marc_->importBooks(); });
+    main.setCommand(MainCommand::MarcExport, [this] { marc_->exportBooks(); });
     discard_ = std::make_unique<discard::DiscardWindows>(dm, dialogs, &main);
     statistics_ = std::make_unique<statistics::StatisticsWindows>(dm, dialogs, &main);
     wireDiscardAndStatistics(main);

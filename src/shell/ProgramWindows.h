@@ -16,6 +16,7 @@ class MasterDataWindows;
 }
 namespace polcaro::books {
 class BookWindows;
+class MarcCommands;
 class BrowseWindows;
 }  // namespace polcaro::books
 namespace polcaro::discard {
@@ -58,6 +59,7 @@ public:
     statistics::StatisticsWindows& statistics() const { return *statistics_; }
     lending::LendingWindows& lending() const { return *lending_; }
     books::BrowseWindows& bookBrowse() const { return *bookBrowse_; }
+    books::MarcCommands& marc() const { return *marc_; }
     lending::LendingBrowseWindows& lendingBrowse() const { return *lendingBrowse_; }
     backup::BackupCommands& backup() const { return *backup_; }
     charts::ChartWindow& charts() const { return *charts_; }
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<statistics::StatisticsWindows> statistics_;
     std::unique_ptr<lending::LendingWindows> lending_;
     std::unique_ptr<books::BrowseWindows> bookBrowse_;
+    std::unique_ptr<books::MarcCommands> marc_;
     std::unique_ptr<lending::LendingBrowseWindows> lendingBrowse_;
     std::unique_ptr<QtProgress> progress_;
     std::unique_ptr<backup::BackupCommands> backup_;

@@ -46,6 +46,59 @@ private Q_SLOTS:
         QCOMPARE(s.localStoreTablePassword, QStringLiteral("abcdefgh"));
     }
 
+    // The lookup targets: numbered groups with a host, in order, an environment override
+    // filling a group the file leaves without host; a wrong syntax or protocol is refused.
+    void lookupTargets_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("targets");  // name|host|port|database|protocol|syntax|charset
+        QTest::addColumn<QString>("error");
+        QTest::newRow("none") << QByteArray("[catalogue]\nhost=x\n") << QStringList() << "";
+        QTest::newRow("the example's empty host")
+            << QByteArray("[lookup_target1]\nname=Példa\nhost=\n") << QStringList() << "";
+        QTest::newRow("two, one without host between")
+            << QByteArray("[lookup]\ntimeout_seconds=4\n[lookup_target1]\nname=OSZK\nhost=z.example\n"
+                          "database=mokka\nsyntax=unimarc\ncharset=iso5426\n[lookup_target2]\n"
+                          "host=\n[lookup_target3]\nhost=sru.example\nport=80\nprotocol=SRU\n")
+            << QStringList{"OSZK|z.example|210|mokka|z3950|UNIMARC|iso5426",
+                           "Környezet|env.example|210||z3950|MARC21|",
+                           "|sru.example|80||sru|MARC21|"}
+            << "";
+        QTest::newRow("wrong syntax")
+            << QByteArray("[lookup_target1]\nhost=a\nsyntax=USMARC\n") << QStringList()
+            << "Hibás beállítás: lookup_target1/syntax csak MARC21 vagy UNIMARC lehet (USMARC) !";
+        QTest::newRow("wrong port")
+            << QByteArray("[lookup_target1]\nhost=a\nport=x\n") << QStringList()
+            << "Hibás beállítás: lookup_target1/port értéke nem egész szám (x) !";
+    }
+    void lookupTargets() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, targets);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        write(dir.filePath("polcaro.ini"), file, QFile::ReadOwner | QFile::WriteOwner);
+        const bool withEnvironment = QTest::currentDataTag() == QLatin1String("two, one without host between");
+        if (withEnvironment) {
+            qputenv("POLCARO_LOOKUP_TARGET2_HOST", "env.example");
+            qputenv("POLCARO_LOOKUP_TARGET2_NAME", "Környezet");
+        }
+        QStringList got;
+        QString refused;
+        try {
+            const Settings s = Settings::load(dir.path());
+            for (const LookupTarget& t : s.lookupTargets)
+                got << QStringList{t.name, t.host, QString::number(t.port), t.database,
+                                   t.protocol, t.syntax, t.charset}
+                           .join(QLatin1Char('|'));
+            if (withEnvironment) QCOMPARE(s.lookupTimeoutSeconds, 4);
+        } catch (const SettingsError& e) {
+            refused = e.text();
+        }
+        qunsetenv("POLCARO_LOOKUP_TARGET2_HOST");
+        qunsetenv("POLCARO_LOOKUP_TARGET2_NAME");
+        QCOMPARE(refused, error);
+        QCOMPARE(got, targets);
+    }
+
     void passwordFileReadableByOthersIsRefused() {
         QTemporaryDir dir;
         const QString path = dir.filePath("polcaro.ini");

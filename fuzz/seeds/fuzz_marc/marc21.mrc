@@ -1,0 +1,1 @@
+00202nam a2200073 a 4500008004100000020001800041100002000059245004900079050101s2005    hu            000 1 hun d  a963-07-1234-51 aGárdonyi Géza10aEgri csillagok :bregény /cGárdonyi Géza

@@ -1,0 +1,1 @@
+00159nam  2200061   450 010001800000200006100018700001800079  a963-11-2222-11 aAz ember tragédiájaedrámai költeményfMadách Imre 1aMadáchbImre
