@@ -263,7 +263,11 @@ std::optional<BookValues> BookEntryWindow::checkedValues(const BookInput& input,
 }
 
 void BookEntryWindow::addListValues(const BookInput& input) {
-    for (const auto& [list, text] : store_.addListValues(input))
+    addListValues(store_.addListValues(input));
+}
+
+void BookEntryWindow::addListValues(const std::vector<std::pair<int, QString>>& added) {
+    for (const auto& [list, text] : added)
         if (QComboBox* combo = form_->list(list)) combo->addItem(text);
 }
 

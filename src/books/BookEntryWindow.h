@@ -70,6 +70,8 @@ protected:
     std::optional<BookValues> checkedValues(const BookInput& input, EmptyNumbers emptyNumbers);
     // Adds the new list values to their tables and to this window's lists.
     void addListValues(const BookInput& input);
+    // Appends list values added by a store (list number and text) to this window's lists.
+    void addListValues(const std::vector<std::pair<int, QString>>& added);
     void showCount();
     // "Igen" when `KVE` of the current row of `tbl_Konyv` is true, else "Nem".
     void showLentFlag();

@@ -57,6 +57,32 @@ bool BookStore::insertBooks(const QStringList& titles, const BookValues& values,
     return stored;
 }
 
+NewBookOutcome BookStore::storeNewBook(const BookInput& input, const QByteArray& photo) {
+    NewBookOutcome outcome;
+    outcome.message = checkBookInput(input);
+    if (!outcome.message.isEmpty()) return outcome;
+    const std::optional<BookValues> values =
+        convertBookInput(input, EmptyNumbers::StoreNull, &outcome.message);
+    if (!values) return outcome;
+    bool taken = false;
+    try {
+        taken = dm_.tbl_Konyv.keyRow(input.title()) >= 0;
+    } catch (const db::DbError&) {
+        dm_.dialogs().attention(QStringLiteral("Hiba történt !!!"));
+    }
+    if (taken) {
+        outcome.message = titleTakenText();
+        return outcome;
+    }
+    const std::optional<QStringList> titles =
+        bookTitles(input.title(), input.copies, &outcome.message);
+    if (!titles) return outcome;
+    if (!insertBooks(*titles, *values, photo)) return outcome;
+    outcome.addedListValues = addListValues(input);
+    outcome.done = true;
+    return outcome;
+}
+
 bool BookStore::storeCurrent(const BookValues& values, const std::optional<QByteArray>& photo) {
     db::TableDataset& t = dm_.tbl_Konyv;
     if (!t.isEditing() && !t.edit()) return false;

@@ -28,9 +28,29 @@ struct BookOutcome {
     QString message;
 };
 
+// What storing a new book did: whether it was stored, the message to show (empty when the
+// user gave up at a retry question or the book was stored), and the reference-list values
+// that were added (list number and text), which the new-book window appends to its lists.
+struct NewBookOutcome {
+    bool done = false;
+    QString message;
+    std::vector<std::pair<int, QString>> addedListValues;
+};
+
 class BookStore {
 public:
     explicit BookStore(db::TDataModule1& dataModule) : dm_(dataModule) {}
+
+    // A new book as "Tárol" of the new-book window stores it, and as every import stores
+    // each of its books: the checks and conversions of `input` (the first failure's message),
+    // a title already in the catalogue refused, the copies' titles, every copy inserted in one
+    // transaction (with `photo` when not empty), then the new reference-list values.
+    NewBookOutcome storeNewBook(const BookInput& input, const QByteArray& photo);
+
+    // The message for a title that is in the catalogue already.
+    static QString titleTakenText() {
+        return QStringLiteral("A megadott címmel már van felvéve könyv a rendszerbe !");
+    }
 
     // Inserts one row per title with `values`, `SVE` and `KVE` false and the photo (none when
     // empty), all in one transaction. False when the user gave up at a retry question: then no

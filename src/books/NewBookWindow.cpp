@@ -29,28 +29,12 @@ void TForm24::discard() {
 }
 
 bool TForm24::store() {
-    const BookInput input = form().input();
-    const std::optional<BookValues> values = checkedValues(input, EmptyNumbers::StoreNull);
-    if (!values) return false;
-    bool taken = false;
-    try {
-        taken = dm_.tbl_Konyv.keyRow(input.title()) >= 0;
-    } catch (const db::DbError&) {
-        dialogs_.attention(QStringLiteral("Hiba történt !!!"));
-    }
-    if (taken) {
-        dialogs_.attention(
-            QStringLiteral("A megadott címmel már van felvéve könyv a rendszerbe !"));
+    const NewBookOutcome outcome = store_.storeNewBook(form().input(), form().photoBox()->bytes());
+    if (!outcome.done) {
+        if (!outcome.message.isEmpty()) dialogs_.attention(outcome.message);
         return false;
     }
-    QString message;
-    const std::optional<QStringList> titles = bookTitles(input.title(), input.copies, &message);
-    if (!titles) {
-        dialogs_.attention(message);
-        return false;
-    }
-    if (!store_.insertBooks(*titles, *values, form().photoBox()->bytes())) return false;
-    addListValues(input);
+    addListValues(outcome.addedListValues);
     discard();
     dialogs_.attention(QStringLiteral("Adatok tárolása megtörtént !"));
     return true;

@@ -16,6 +16,9 @@ public:
     virtual void step(int done) = 0;
     // The work ended (finished or given up).
     virtual void end() = 0;
+    // Whether the user asked to stop the work (a display that offers it); work that can stop
+    // between its steps asks after each one.
+    virtual bool cancelled() const { return false; }
 };
 
 // Shows nothing.
@@ -34,6 +37,7 @@ public:
     }
     ~ProgressGuard() { progress_.end(); }
     void step(int done) { progress_.step(done); }
+    bool cancelled() const { return progress_.cancelled(); }
     ProgressGuard(const ProgressGuard&) = delete;
     ProgressGuard& operator=(const ProgressGuard&) = delete;
 

@@ -13,10 +13,11 @@ void QtProgress::begin(const QString& label, int total) {
     QWidget* parent = QApplication::activeModalWidget();
     if (!parent) parent = QApplication::activeWindow();
     if (!parent) parent = fallbackParent_.data();
-    dialog_ = std::make_unique<QProgressDialog>(label, QString(), 0, qMax(total, 0), parent);
-    dialog_->setWindowTitle(QStringLiteral("Importálás:"));
+    dialog_ = std::make_unique<QProgressDialog>(
+        label, cancellable_ ? QStringLiteral("Mégse") : QString(), 0, qMax(total, 0), parent);
+    dialog_->setWindowTitle(caption_);
     dialog_->setWindowModality(Qt::ApplicationModal);
-    dialog_->setCancelButton(nullptr);
+    if (!cancellable_) dialog_->setCancelButton(nullptr);
     // Short work finishes before the bar would appear.
     dialog_->setMinimumDuration(500);
     dialog_->setAutoClose(false);
@@ -27,6 +28,10 @@ void QtProgress::begin(const QString& label, int total) {
 void QtProgress::step(int done) {
     // A modal progress dialog processes events in setValue, so the bar moves and repaints.
     if (dialog_) dialog_->setValue(qMin(done, dialog_->maximum()));
+}
+
+bool QtProgress::cancelled() const {
+    return dialog_ && dialog_->wasCanceled();
 }
 
 void QtProgress::end() {
