@@ -152,6 +152,8 @@ void TForm1::buildMenu() {
                 C::CompanyData, true);
     addMenuItem(data, QStringLiteral("Könyv adatok"),
                 QStringLiteral("Könyv adatok karbantartása !"), C::BookList, true);
+    addMenuItem(data, QStringLiteral("Könyvek betöltése táblázatból"),
+                QStringLiteral("Könyvek betöltése CSV vagy XLSX táblázatból !"), C::SheetImport);
     addMenuItem(data, QStringLiteral("Kölcsönzés adatok"),
                 QStringLiteral("Kölcsönzés adatok karbantartása !"), C::LendingList, true);
     addMenuItem(data, QStringLiteral("Selejtezés"), QStringLiteral("Könyvek selejtezése !"),

@@ -56,6 +56,7 @@ enum class MainCommand {
     BookStatistics,       // `TForm61`, guarded by `Konyv`
     LendingStatistics,    // `TForm60`, guarded by `Kolcsonzes`
     DiscardLog,           // `TForm62`
+    SheetImport,          // books from a spreadsheet (CSV, XLSX)
     Update,               // writes the hand-off file, starts Update, ends the program
     About,                // `TAboutBox`
     Exit                  // the exit question, then the end of the program

@@ -2,6 +2,7 @@
 
 #include "books/BookBrowseWindows.h"
 #include "books/BookWindows.h"
+#include "books/import/SheetImport.h"
 #include "discard/DiscardWindows.h"
 #include "lending/LendingBrowseWindows.h"
 #include "lending/LendingWindows.h"
@@ -16,6 +17,8 @@ ProgramWindows::ProgramWindows(db::TDataModule1& dm, Dialogs& dialogs, TForm1& m
     wireMasterData(main);
     books_ = std::make_unique<books::BookWindows>(dm, dialogs, &main);
     main.setCommand(MainCommand::BookList, [this] { books_->showBookList(); });
+    sheetImport_ = std::make_unique<books::SheetImport>(dm, dialogs, &main);
+    main.setCommand(MainCommand::SheetImport, [this] { sheetImport_->run(); });
     discard_ = std::make_unique<discard::DiscardWindows>(dm, dialogs, &main);
     statistics_ = std::make_unique<statistics::StatisticsWindows>(dm, dialogs, &main);
     wireDiscardAndStatistics(main);

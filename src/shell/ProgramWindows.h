@@ -16,6 +16,7 @@ class MasterDataWindows;
 }
 namespace polcaro::books {
 class BookWindows;
+class SheetImport;
 class BrowseWindows;
 }  // namespace polcaro::books
 namespace polcaro::discard {
@@ -48,6 +49,7 @@ public:
     statistics::StatisticsWindows& statistics() const { return *statistics_; }
     lending::LendingWindows& lending() const { return *lending_; }
     books::BrowseWindows& bookBrowse() const { return *bookBrowse_; }
+    books::SheetImport& sheetImport() const { return *sheetImport_; }
     lending::LendingBrowseWindows& lendingBrowse() const { return *lendingBrowse_; }
 
 private:
@@ -62,6 +64,7 @@ private:
     std::unique_ptr<statistics::StatisticsWindows> statistics_;
     std::unique_ptr<lending::LendingWindows> lending_;
     std::unique_ptr<books::BrowseWindows> bookBrowse_;
+    std::unique_ptr<books::SheetImport> sheetImport_;
     std::unique_ptr<lending::LendingBrowseWindows> lendingBrowse_;
 };
 
