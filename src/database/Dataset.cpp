@@ -232,15 +232,6 @@ const QVariant* Dataset::modelValue(int row, int field) const {
     return &r.values[field];
 }
 
-void Dataset::loadRows(int first, int count) const {
-    needRows();
-    std::vector<int> batch;
-    const int end = int(qMin<qint64>(qint64(first) + count, qint64(rows_.size())));
-    for (int i = qMax(0, first); i < end; ++i)
-        if (!rows_[size_t(i)].loaded()) batch.push_back(i);
-    if (!batch.empty()) fetchValues(batch, false);
-}
-
 void Dataset::loadAllRows() const {
     for (const Row& r : rows_) {
         if (!r.loaded()) {

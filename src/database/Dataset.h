@@ -157,10 +157,6 @@ public:
     Field field(const QString& name);
     QVariant value(const QString& name) const;
     QVariant valueAt(int row, const QString& name) const;
-    // Reads the values of the rows first … first + count - 1 that are not read yet, in one
-    // fetch: a walk over every row (an export) reads them in large steps instead of the
-    // batches a grid's painting asks for.
-    void loadRows(int first, int count) const;
     // Photo bytes of the current row, read on demand; empty when null.
     virtual QByteArray blob(const QString& name) const;
     bool isBlobField(const QString& name) const;

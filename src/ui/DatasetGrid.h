@@ -73,10 +73,6 @@ public:
     // whenever the dataset is (re)opened.
     void setDataset(db::Dataset& dataset, std::vector<GridColumn> columns);
     db::Dataset* dataset() const { return dataset_; }
-    // The columns given to setDataset, in their given order.
-    const std::vector<GridColumn>& columns() const { return columns_; }
-    // The dialogs given to setEditable; null when none.
-    Dialogs* dialogs() const { return dialogs_; }
 
     // Editing on (a TableDataset only) with the grid's questions through `dialogs`, or off.
     void setEditable(bool on, Dialogs* dialogs = nullptr);

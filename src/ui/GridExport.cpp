@@ -3,7 +3,6 @@
 #include "common/Dialogs.h"
 #include "common/Progress.h"
 #include "database/Dataset.h"
-#include "database/DbError.h"
 #include "ui/DatasetGrid.h"
 #include "ui/GuardedCommand.h"
 #include "ui/QtDialogs.h"
@@ -12,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLocale>
 #include <QStyledItemDelegate>
 
@@ -21,42 +21,27 @@ namespace polcaro::ui {
 
 namespace {
 
-// Rows read from the server in one fetch while exporting, and between two progress steps.
-constexpr int kChunk = 5000;
+// Rows between two progress steps (and two looks at "Mégse").
+constexpr int kChunk = 2000;
 
-struct ShownColumn {
-    int field = -1;
-    const GridColumn* column = nullptr;
-};
-
-// The grid's shown columns that the dataset has, left to right as the grid shows them.
-std::vector<ShownColumn> shownColumns(const DatasetGrid& grid) {
-    std::vector<std::pair<int, ShownColumn>> placed;
-    const db::Dataset* dataset = grid.dataset();
-    if (!dataset) return {};
-    for (const GridColumn& c : grid.columns()) {
-        const int field = dataset->columnOf(c.name);
-        if (field < 0 || !grid.isColumnShown(c.name)) continue;
-        placed.push_back({grid.visualColumn(c.name), {field, &c}});
+// The model columns the grid shows, left to right.
+std::vector<int> shownColumns(const DatasetGrid& grid) {
+    std::vector<int> out;
+    const QHeaderView* header = grid.horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (logical >= 0 && !header->isSectionHidden(logical)) out.push_back(logical);
     }
-    std::stable_sort(placed.begin(), placed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<ShownColumn> out;
-    for (const auto& p : placed) out.push_back(p.second);
     return out;
 }
 
-// The text a cell shows: the column's own format, else what the grid's delegate makes of the
-// dataset's display value (numbers with the decimal comma, whole numbers in the grid's locale).
-QString shownText(const db::Dataset& dataset, const QStyledItemDelegate* delegate,
-                  const QLocale& locale, const QModelIndex& index, const QVariant& value,
-                  const GridColumn& column) {
-    if (column.format) return column.format(value);
-    const QVariant shown =
-        value.typeId() == QMetaType::Double ? dataset.data(index, Qt::DisplayRole) : value;
+// The text a cell shows: what the grid's model gives for display (the column's own format,
+// numbers with the decimal comma), texts as held, anything else as the grid's delegate
+// writes it.
+QString shownText(const QVariant& shown, const QStyledItemDelegate* delegate,
+                  const QLocale& locale) {
     if (!shown.isValid()) return {};
-    // Texts as they are (the delegate would turn line breaks into line separators for its
-    // one-line cells); numbers and the like as the delegate writes them.
+    // The delegate would turn line breaks into line separators for its one-line cells.
     if (shown.typeId() == QMetaType::QString || !delegate) return shown.toString();
     return delegate->displayText(shown, locale);
 }
@@ -72,7 +57,8 @@ SheetFormat formatOf(const QString& path, const QString& filter) {
 
 QStringList exportTitles(const DatasetGrid& grid) {
     QStringList titles;
-    for (const ShownColumn& c : shownColumns(grid)) titles << c.column->title;
+    for (int c : shownColumns(grid))
+        titles << grid.model()->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     return titles;
 }
 
@@ -80,18 +66,21 @@ GridExportResult exportGrid(const DatasetGrid& grid, const QString& path, SheetF
                             Progress& progress) {
     GridExportResult result;
     const db::Dataset* dataset = grid.dataset();
-    if (!dataset || !dataset->isOpen()) {
+    const QAbstractItemModel* model = grid.model();
+    if (!dataset || !dataset->isOpen() || !model) {
         result.error = QStringLiteral("A táblázat nincs megnyitva.");
         return result;
     }
-    const std::vector<ShownColumn> columns = shownColumns(grid);
+    // Every row of the dataset, also those the grid has not shown or read yet: the model
+    // answers the true count and reads a row's values when asked for them.
     const int rows = dataset->recordCount();
+    const std::vector<int> columns = shownColumns(grid);
     std::unique_ptr<SheetWriter> writer = SheetWriter::create(format);
     if (!writer->open(path, exportTitles(grid), &result.error)) return result;
 
-    ProgressGuard bar(progress, QStringLiteral("Exportálás ..."), rows);
     const auto* delegate = qobject_cast<const QStyledItemDelegate*>(grid.itemDelegate());
     const QLocale locale = grid.locale();
+    ProgressGuard bar(progress, QStringLiteral("Exportálás ..."), rows);
     QStringList texts;
     QVector<QVariant> values;
     for (int first = 0; first < rows; first += kChunk) {
@@ -99,16 +88,14 @@ GridExportResult exportGrid(const DatasetGrid& grid, const QString& path, SheetF
             result.cancelled = true;
             return result;  // the writer goes without finishing: no file
         }
-        dataset->loadRows(first, kChunk);
         const int end = std::min(rows, first + kChunk);
         for (int row = first; row < end; ++row) {
             texts.clear();
             values.clear();
-            for (const ShownColumn& c : columns) {
-                const QModelIndex index = dataset->index(row, c.field);
-                const QVariant value = dataset->data(index, Qt::EditRole);
-                texts << shownText(*dataset, delegate, locale, index, value, *c.column);
-                values << value;
+            for (int c : columns) {
+                const QModelIndex index = model->index(row, c);
+                values << model->data(index, Qt::EditRole);
+                texts << shownText(model->data(index, Qt::DisplayRole), delegate, locale);
             }
             writer->writeRow(texts, values);
         }
@@ -148,12 +135,8 @@ void installGridExport(DatasetGrid& grid) {
     grid.addAction(action);
     grid.setContextMenuPolicy(Qt::ActionsContextMenu);
     onCommand(action, &QAction::triggered, &grid, [grid = &grid] {
-        if (Dialogs* dialogs = grid->dialogs()) {
-            runGridExport(*grid, *dialogs);
-        } else {
-            QtDialogs own(grid->window());
-            runGridExport(*grid, own);
-        }
+        QtDialogs dialogs(grid->window());
+        runGridExport(*grid, dialogs);
     });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The export of a grid: every row of its dataset (the rows of its current filter or search,
-// all of them, also those not read yet), the grid's shown columns in their visual order with
-// their titles and their texts as the grid shows them, to a CSV or XLSX file (SheetWriter).
+// all of them, also those not read yet: the dataset reads them as they are asked for), the
+// grid's shown columns in their visual order with their titles and their texts as the grid
+// shows them, to a CSV or XLSX file (SheetWriter).
 //
 // Every DatasetGrid carries the command in its context menu ("Exportálás (CSV, XLSX) ..."),
 // so every list, browse and statistics window has it in the same place. The command asks for
@@ -42,8 +43,8 @@ QStringList exportTitles(const DatasetGrid& grid);
 // ended. `progress` is the program's bar unless given.
 void runGridExport(const DatasetGrid& grid, Dialogs& dialogs, Progress* progress = nullptr);
 
-// Puts the export command into the grid's context menu; the command's file questions go to
-// the grid's dialogs when it has them, else to the program's own.
+// Puts the export command into the grid's context menu (its questions in the program's own
+// dialogs).
 void installGridExport(DatasetGrid& grid);
 
 // Texts of the command.
