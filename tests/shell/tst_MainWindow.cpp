@@ -65,6 +65,8 @@ const Item kMenu[] = {
     {"  Cég adatok|Kölcsönzésnél nyomtatandó cég adatok karbantartása !", C::CompanyData},
     {"  ---", {}},
     {"  Könyv adatok|Könyv adatok karbantartása !", C::BookList},
+    {"  Könyvek betöltése táblázatból|Könyvek betöltése CSV vagy XLSX táblázatból !",
+     C::SheetImport},
     {"  ---", {}},
     {"  Kölcsönzés adatok|Kölcsönzés adatok karbantartása !", C::LendingList},
     {"  ---", {}},
