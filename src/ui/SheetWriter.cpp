@@ -118,6 +118,10 @@ public:
     }
 
     void writeRow(const QStringList& texts, const QVector<QVariant>& values) override {
+        if (row_ >= LXW_ROW_MAX) {
+            tooManyRows_ = true;
+            return;
+        }
         for (int c = 0; c < int(texts.size()); ++c) {
             const QString& text = texts[c];
             if (text.isEmpty()) continue;
@@ -142,9 +146,12 @@ public:
     bool finish(QString* error) override {
         const lxw_error closed = workbook_close(workbook_);
         workbook_ = nullptr;
-        if (closed != LXW_NO_ERROR) {
+        if (closed != LXW_NO_ERROR || tooManyRows_) {
             QFile::remove(temporaryPath_);
-            if (error) *error = QString::fromUtf8(lxw_strerror(closed));
+            if (error)
+                *error = tooManyRows_ ? QStringLiteral("Egy XLSX munkalapra legfeljebb 1 048 576 "
+                                                       "sor fér; mentse CSV fájlba !")
+                                      : QString::fromUtf8(lxw_strerror(closed));
             return false;
         }
         // rename() replaces an existing file in one step.
@@ -177,6 +184,7 @@ private:
     lxw_format* date_ = nullptr;
     lxw_format* dateTime_ = nullptr;
     lxw_row_t row_ = 0;
+    bool tooManyRows_ = false;
 };
 
 }  // namespace
