@@ -74,12 +74,20 @@ GridExportResult exportGrid(const DatasetGrid& grid, const QString& path, SheetF
     // Every row of the dataset, also those the grid has not shown or read yet: the model
     // answers the true count and reads a row's values when asked for them.
     const int rows = dataset->recordCount();
+    // A search over every column reads the values of every row in one statement (a search on
+    // the key alone would not): far cheaper than the 200-row fetches a walk would cause.
+    {
+        QStringList every;
+        for (const db::FieldInfo& f : dataset->fields()) every << f.name;
+        dataset->rowOf(every, QVariantList(every.size()));
+    }
     const std::vector<int> columns = shownColumns(grid);
     std::unique_ptr<SheetWriter> writer = SheetWriter::create(format);
     if (!writer->open(path, exportTitles(grid), &result.error)) return result;
 
     const auto* delegate = qobject_cast<const QStyledItemDelegate*>(grid.itemDelegate());
     const QLocale locale = grid.locale();
+    const bool typed = format == SheetFormat::Xlsx;
     ProgressGuard bar(progress, QStringLiteral("Exportálás ..."), rows);
     QStringList texts;
     QVector<QVariant> values;
@@ -94,7 +102,8 @@ GridExportResult exportGrid(const DatasetGrid& grid, const QString& path, SheetF
             values.clear();
             for (int c : columns) {
                 const QModelIndex index = model->index(row, c);
-                values << model->data(index, Qt::EditRole);
+                // CSV needs the texts alone; XLSX also the values, to keep numbers numbers.
+                if (typed) values << model->data(index, Qt::EditRole);
                 texts << shownText(model->data(index, Qt::DisplayRole), delegate, locale);
             }
             writer->writeRow(texts, values);
