@@ -26,6 +26,9 @@
 #include "statistics/StatisticsFigures.h"
 #include "statistics/StatisticsWindow.h"
 #include "statistics/StatisticsWindows.h"
+#include "ui/DatasetGrid.h"
+#include "ui/GridExport.h"
+#include "common/Progress.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -34,6 +37,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -219,6 +226,49 @@ Result bookList(bool isBare) {
     Program p;
     books::BookWindows w(*p.dm, p.dialogs, nullptr);
     return timed([&] { w.bookList().show(); });
+}
+
+// Every book of the book list `TForm23` to a spreadsheet file, as its grid's export command
+// writes it; the bare side reads the same columns and writes the same CSV lines.
+Result bookListExport(bool isBare, ui::SheetFormat format) {
+    QTemporaryDir out;
+    const QString path = out.filePath(format == ui::SheetFormat::Csv ? QStringLiteral("k.csv")
+                                                                    : QStringLiteral("k.xlsx"));
+    if (isBare) {
+        QSqlDatabase db = bare();
+        return timed([&] {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.exec(QStringLiteral("SELECT %1 FROM Konyv ORDER BY CIM").arg(kBookListColumns)))
+                throw std::runtime_error(q.lastError().text().toStdString());
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write");
+            QByteArray buffer("\xEF\xBB\xBF");
+            const int n = q.record().count();
+            while (q.next()) {
+                QString line;
+                for (int c = 0; c < n; ++c) {
+                    if (c > 0) line += QLatin1Char(';');
+                    line += ui::csvField(q.value(c).toString());
+                }
+                buffer += line.toUtf8() + "\r\n";
+                if (buffer.size() > (1 << 20)) {
+                    file.write(buffer);
+                    buffer.clear();
+                }
+            }
+            file.write(buffer);
+        });
+    }
+    Program p;
+    books::BookWindows w(*p.dm, p.dialogs, nullptr);
+    w.bookList().show();
+    settle();
+    NoProgress progress;
+    return timed([&] {
+        const ui::GridExportResult r = ui::exportGrid(w.bookList().grid(), path, format, progress);
+        if (!r.written) throw std::runtime_error(r.error.toStdString());
+    });
 }
 
 Result lendingList(bool isBare) {
@@ -508,6 +558,8 @@ const std::vector<std::pair<QString, Measure>>& table() {
         {"startup_windows", startupWithWindows},
         {"book_list_open", bookList},
         {"lending_list_open", lendingList},
+        {"book_list_export_csv", [](bool b) { return bookListExport(b, ui::SheetFormat::Csv); }},
+        {"book_list_export_xlsx", [](bool b) { return bookListExport(b, ui::SheetFormat::Xlsx); }},
         {"book_browse_open", bookBrowse},
         {"search_rare", [](bool b) { return search(b, rareWord()); }},
         {"search_common", [](bool b) { return search(b, commonWord()); }},

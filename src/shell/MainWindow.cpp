@@ -159,6 +159,8 @@ void TForm1::buildMenu() {
     addMenuItem(data, QStringLiteral("Könyvek mentése MARC fájlba"),
                 QStringLiteral("Könyv adatok mentése MARC (ISO 2709 vagy MARCXML) fájlba !"),
                 C::MarcExport);
+    addMenuItem(data, QStringLiteral("Könyvek betöltése táblázatból"),
+                QStringLiteral("Könyvek betöltése CSV vagy XLSX táblázatból !"), C::SheetImport);
     addMenuItem(data, QStringLiteral("Kölcsönzés adatok"),
                 QStringLiteral("Kölcsönzés adatok karbantartása !"), C::LendingList, true);
     addMenuItem(data, QStringLiteral("Selejtezés"), QStringLiteral("Könyvek selejtezése !"),

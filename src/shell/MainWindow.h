@@ -61,6 +61,7 @@ enum class MainCommand {
     Charts,               // the statistics chart window
     MarcImport,           // books from a MARC file (preview, then store)
     MarcExport,           // books to a MARC file
+    SheetImport,          // books from a spreadsheet (CSV, XLSX)
     Update,               // writes the hand-off file, starts Update, ends the program
     About,                // `TAboutBox`
     Exit                  // the exit question, then the end of the program

@@ -6,6 +6,7 @@
 #include "charts/ChartWindow.h"
 #include "database/DataModule.h"
 #include "books/MarcCommands.h"
+#include "books/import/SheetImport.h"
 #include "discard/DiscardWindows.h"
 #include "lending/LendingBrowseWindows.h"
 #include "lending/LendingWindows.h"
@@ -24,6 +25,8 @@ ProgramWindows::ProgramWindows(db::TDataModule1& dm, Dialogs& dialogs, TForm1& m
     marc_ = std::make_unique<books::MarcCommands>(dm, dialogs, &main);
     main.setCommand(MainCommand::MarcImport, [this] { marc_->importBooks(); });
     main.setCommand(MainCommand::MarcExport, [this] { marc_->exportBooks(); });
+    sheetImport_ = std::make_unique<books::SheetImport>(dm, dialogs, &main);
+    main.setCommand(MainCommand::SheetImport, [this] { sheetImport_->run(); });
     discard_ = std::make_unique<discard::DiscardWindows>(dm, dialogs, &main);
     statistics_ = std::make_unique<statistics::StatisticsWindows>(dm, dialogs, &main);
     wireDiscardAndStatistics(main);

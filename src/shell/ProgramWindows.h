@@ -17,6 +17,7 @@ class MasterDataWindows;
 namespace polcaro::books {
 class BookWindows;
 class MarcCommands;
+class SheetImport;
 class BrowseWindows;
 }  // namespace polcaro::books
 namespace polcaro::discard {
@@ -60,6 +61,7 @@ public:
     lending::LendingWindows& lending() const { return *lending_; }
     books::BrowseWindows& bookBrowse() const { return *bookBrowse_; }
     books::MarcCommands& marc() const { return *marc_; }
+    books::SheetImport& sheetImport() const { return *sheetImport_; }
     lending::LendingBrowseWindows& lendingBrowse() const { return *lendingBrowse_; }
     backup::BackupCommands& backup() const { return *backup_; }
     charts::ChartWindow& charts() const { return *charts_; }
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<lending::LendingWindows> lending_;
     std::unique_ptr<books::BrowseWindows> bookBrowse_;
     std::unique_ptr<books::MarcCommands> marc_;
+    std::unique_ptr<books::SheetImport> sheetImport_;
     std::unique_ptr<lending::LendingBrowseWindows> lendingBrowse_;
     std::unique_ptr<QtProgress> progress_;
     std::unique_ptr<backup::BackupCommands> backup_;

@@ -1,5 +1,6 @@
 #include "ui/DatasetGrid.h"
 
+#include "ui/GridExport.h"
 #include "ui/GuardedCommand.h"
 
 #include "common/Dialogs.h"
@@ -174,6 +175,8 @@ DatasetGrid::DatasetGrid(QWidget* parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
     setEditable(false);
+    // Every grid can hand its rows to a spreadsheet (its context menu).
+    installGridExport(*this);
 }
 
 DatasetGrid::~DatasetGrid() = default;

@@ -69,6 +69,8 @@ const Item kMenu[] = {
      C::MarcImport},
     {"  Könyvek mentése MARC fájlba|Könyv adatok mentése MARC (ISO 2709 vagy MARCXML) fájlba !",
      C::MarcExport},
+    {"  Könyvek betöltése táblázatból|Könyvek betöltése CSV vagy XLSX táblázatból !",
+     C::SheetImport},
     {"  ---", {}},
     {"  Kölcsönzés adatok|Kölcsönzés adatok karbantartása !", C::LendingList},
     {"  ---", {}},

@@ -58,12 +58,14 @@ QString refusal(const BookInput& input) {
 BookInput importInput(const ImportRecord& record) {
     // As the window hands them over: every field's text, an empty one where the record has
     // none (an empty text, not a null one, as a cleared edit gives).
-    const QString empty = QStringLiteral("");
+    auto text = [&record](const QString& key) {
+        const QString t = record.texts.value(key);
+        return t.isNull() ? QStringLiteral("") : t;
+    };
     BookInput input;
-    for (const BookField& f : bookFields())
-        input.texts.insert(f.column, record.texts.value(f.column, empty));
-    input.copies = record.texts.value(kImportCopies, empty);
-    input.description = record.texts.value(kDescription, empty);
+    for (const BookField& f : bookFields()) input.texts.insert(f.column, text(f.column));
+    input.copies = text(kImportCopies);
+    input.description = text(kDescription);
     return input;
 }
 
