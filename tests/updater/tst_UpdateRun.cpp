@@ -3,6 +3,7 @@
 // leave the installation untouched.
 
 #include "FtpTestServer.h"
+#include "Screenshot.h"
 #include "ScriptedDialogs.h"
 #include "TestPackages.h"
 #include "common/Settings.h"
@@ -204,6 +205,7 @@ private Q_SLOTS:
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("Ferdo - Alkalmazás frissítő:"));
         window.start();
+        test::screenshot(window, "update-window");
 
         QVERIFY(!window.startButton()->isEnabled());
         QCOMPARE(
