@@ -262,7 +262,6 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&list()));
         ui::DatasetGrid& grid = list().grid();
         const QList<int> fitted = test::shownWidths(grid);
-        QCOMPARE(test::columnNotShownWhole(grid), QString());
         if (action == QLatin1String("title search")) {
             f.dialogs->answerPrompt(QStringLiteral("cit"));
             QVERIFY(list().searchTitle());

@@ -293,11 +293,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("downs");  // arrow presses in the suggestions before Enter
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("focusAfter");  // the field Enter leaves the focus in
-        QTest::newRow("beginning of an entry") << "kemény" << 0 << "kemény"
-                                               << "BORITO";
+        QTest::newRow("beginning of entries") << "kemény" << 0 << "kemény"
+                                              << "BORITO";
         QTest::newRow("entry typed in full") << "keménytáblás" << 0 << "keménytáblás"
                                              << "BORITO";
-        QTest::newRow("entry in another letter case") << "KEMÉNY" << 0 << "KEMÉNY"
+        QTest::newRow("entry in another letter case") << "KEMÉNYTÁBLÁS" << 0 << "KEMÉNYTÁBLÁS"
                                                       << "BORITO";
         QTest::newRow("no entry begins so") << "fűzött" << 0 << "fűzött"
                                             << "BORITO";
@@ -312,7 +312,7 @@ private Q_SLOTS:
         QFETCH(int, downs);
         QFETCH(QString, stored);
         QFETCH(QString, focusAfter);
-        f.exec("INSERT INTO K_Kotes (KOTES) VALUES ('kemény'), ('keménytáblás'), ('puha')");
+        f.exec("INSERT INTO K_Kotes (KOTES) VALUES ('keménykötés'), ('keménytáblás'), ('puha')");
         f.openTables();
         TForm24& w = window();
         w.show();
@@ -327,11 +327,13 @@ private Q_SLOTS:
             QWidget* popup = QApplication::activePopupWidget();
             return popup ? popup : QApplication::focusWidget();
         };
-        QVERIFY(QApplication::activePopupWidget() || typed == QStringLiteral("fűzött"));
+        const bool suggested = QApplication::activePopupWidget();
         for (int i = 0; i < downs; ++i) QTest::keyClick(keyTarget(), Qt::Key_Down);
         QTest::keyClick(keyTarget(), Qt::Key_Return);
-        QVERIFY(!QApplication::activePopupWidget());
         QCOMPARE(binding->currentText(), stored);
+        QVERIFY(!QApplication::activePopupWidget());
+        // The entries beginning with the text were offered while typing.
+        QCOMPARE(suggested, typed != QStringLiteral("fűzött"));
         QWidget* focus = QApplication::focusWidget();
         if (qobject_cast<QComboBox*>(focus->parentWidget())) focus = focus->parentWidget();
         QCOMPARE(focus->objectName(), focusAfter);

@@ -31,14 +31,11 @@ class DiscardWindowsTest : public QObject {
     Q_OBJECT
     DiscardFixture f;
 
-    static void screenshot(QWidget& w, const QString& name) {
-        // Pictures for the documentation, only when asked for.
-        const QString dir = qEnvironmentVariable("POLCARO_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) w.grab().save(dir + QLatin1Char('/') + name);
-    }
-
 private Q_SLOTS:
-    void initTestCase() { f.createDatabase(QStringLiteral("discard_windows")); }
+    void initTestCase() {
+        test::useProgramStyleForScreenshots();
+        f.createDatabase(QStringLiteral("discard_windows"));
+    }
     void init() { f.start(); }
     void cleanup() { QVERIFY2(f.stop(), "a queued answer was not used"); }
     void cleanupTestCase() { f.dropDatabase(); }
@@ -129,26 +126,28 @@ private Q_SLOTS:
         w.hide();
     }
 
-    // The window is as large as its frames and their contents need, in the program's visual
-    // style too: no frame is cut at the right or the bottom.
+    // The window is as large as its frames and their contents need when it shows, in the
+    // program's visual style: no frame is cut at the right or the bottom.
     void windowHoldsItsFrames() {
         QFile sheet(QStringLiteral(POLCARO_STYLE_SHEET));
         QVERIFY(sheet.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString before = qApp->styleSheet();
         qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-        const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        const auto restore = qScopeGuard([&] { qApp->setStyleSheet(before); });
         TForm33& w = f.windows->discard();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QVERIFY(w.width() >= w.minimumSizeHint().width());
-        QVERIFY(w.height() >= w.minimumSizeHint().height());
+        // The size the frames and their contents ask for, not merely the least they can take:
+        // squeezed, a frame's contents are drawn over its edge.
+        QVERIFY(w.width() >= w.sizeHint().width());
+        QVERIFY2(w.height() >= w.sizeHint().height(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(w.height()).arg(w.sizeHint().height())));
         const QList<QGroupBox*> frames = w.findChildren<QGroupBox*>();
         QCOMPARE(frames.size(), 3);
         for (QGroupBox* frame : frames) {
             QVERIFY2(w.rect().contains(frame->geometry()), qPrintable(frame->title()));
-            QVERIFY2(frame->width() >= frame->minimumSizeHint().width(),
-                     qPrintable(frame->title()));
-            QVERIFY2(frame->height() >= frame->minimumSizeHint().height(),
-                     qPrintable(frame->title()));
+            QVERIFY2(frame->width() >= frame->sizeHint().width(), qPrintable(frame->title()));
+            QVERIFY2(frame->height() >= frame->sizeHint().height(), qPrintable(frame->title()));
         }
         w.hide();
     }
@@ -192,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(w.percentLabel()->text(), QStringLiteral("100%"));
         QCOMPARE(w.progressBar()->value(), 8);
         QCOMPARE(w.progressBar()->maximum(), 8);
-        screenshot(w, QStringLiteral("discard-window.png"));
+        test::screenshot(w, QStringLiteral("discard-window"));
 
         // A second press discards nothing new and shows 0; the conditions stay.
         w.startButton()->click();
