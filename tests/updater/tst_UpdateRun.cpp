@@ -204,6 +204,8 @@ private Q_SLOTS:
         UpdateWindow window(dialogs, {site->handoffFile(), site->program});
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("Ferdo - Alkalmazás frissítő:"));
+        // Fixed size: no resize grip strip under the progress bar.
+        QCOMPARE(window.minimumSize(), window.maximumSize());
         window.start();
         test::screenshot(window, "update-window");
 
