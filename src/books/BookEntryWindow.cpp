@@ -82,12 +82,14 @@ BookEntryWindow::BookEntryWindow(const QString& caption, db::TDataModule1& dataM
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
 
-    ui::onCommand(
-        strip_->addButton(QStringLiteral("Tárol"), QStringLiteral("Megadott adatok tárolása !")),
-        &QPushButton::clicked, this, [this] { store(); });
-    ui::onCommand(
-        strip_->addButton(QStringLiteral("Elvet"), QStringLiteral("Megadott adatok elvetése !")),
-        &QPushButton::clicked, this, [this] { discard(); });
+    QPushButton* storeButton =
+        strip_->addButton(QStringLiteral("Tárol"), QStringLiteral("Megadott adatok tárolása !"));
+    ui::onCommand(storeButton, &QPushButton::clicked, this, [this] { store(); });
+    focusFirstFieldAfter(storeButton);
+    QPushButton* discardButton =
+        strip_->addButton(QStringLiteral("Elvet"), QStringLiteral("Megadott adatok elvetése !"));
+    ui::onCommand(discardButton, &QPushButton::clicked, this, [this] { discard(); });
+    focusFirstFieldAfter(discardButton);
     ui::onCommand(strip_->addButton(QStringLiteral("Keresés"),
                                     QStringLiteral("Keresés|Keresés távoli adatbázisban !")),
                   &QPushButton::clicked, this, [this] { lookUpCatalogue(); });

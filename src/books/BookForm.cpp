@@ -3,6 +3,7 @@
 #include "books/BookFields.h"
 #include "ui/MaskedEdit.h"
 #include "ui/PhotoBox.h"
+#include "ui/TypedList.h"
 #include "ui/WindowStrip.h"
 
 #include <QComboBox>
@@ -54,9 +55,7 @@ BookForm::BookForm(QWidget* parent)
                 control = edit;
                 break;
             case BookControl::List: {
-                auto* combo = new QComboBox(dataPage);
-                combo->setEditable(true);
-                combo->setInsertPolicy(QComboBox::NoInsert);
+                auto* combo = new ui::TypedList(dataPage);
                 combo->setMaxVisibleItems(20);
                 combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
                 combo->setMinimumContentsLength(12);

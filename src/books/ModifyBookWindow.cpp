@@ -27,7 +27,11 @@ void TForm25::showEvent(QShowEvent* event) {
     BookEntryWindow::showEvent(event);
     showLentFlag();
     load();
-    form().lineEdit(QStringLiteral("TIP"))->setFocus(Qt::OtherFocusReason);
+    firstField()->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* TForm25::firstField() const {
+    return form().lineEdit(QStringLiteral("TIP"));
 }
 
 void TForm25::discard() {

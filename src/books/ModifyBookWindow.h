@@ -28,6 +28,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // "Típus" (the title is read-only here): the focus goes there on showing and after
+    // "Tárol" and "Elvet".
+    QWidget* firstField() const override;
 
 private:
     void load();

@@ -20,7 +20,11 @@ void TForm24::showEvent(QShowEvent* event) {
     BookEntryWindow::showEvent(event);
     showLentFlag();
     discard();
-    form().lineEdit(QStringLiteral("CIM"))->setFocus(Qt::OtherFocusReason);
+    firstField()->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* TForm24::firstField() const {
+    return form().lineEdit(QStringLiteral("CIM"));
 }
 
 void TForm24::discard() {

@@ -21,6 +21,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // "Cím": the focus goes there on showing and after "Tárol" and "Elvet".
+    QWidget* firstField() const override;
 };
 
 }  // namespace polcaro::books

@@ -4,6 +4,7 @@
 #include "ui/GuardedCommand.h"
 #include "ui/Hints.h"
 #include "ui/MaskedEdit.h"
+#include "ui/TypedList.h"
 #include "ui/WindowStrip.h"
 
 #include <QCheckBox>
@@ -24,11 +25,9 @@ namespace {
 const QString kNoExportLabel = QStringLiteral("Nem készül.");
 
 QComboBox* relationList(const QStringList& entries, QWidget* parent) {
-    auto* list = new QComboBox(parent);
-    list->setEditable(true);
+    auto* list = new ui::TypedList(parent);
     list->addItems(entries);
     list->lineEdit()->setMaxLength(2);
-    list->setInsertPolicy(QComboBox::NoInsert);
     list->setFixedWidth(56);
     return list;
 }
@@ -116,12 +115,14 @@ TForm33::TForm33(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent
     connect(lendingBox_, &QCheckBox::toggled, this, &TForm33::updateEnabled);
 
     reset();
-    setFixedSize(460, sizeHint().height());
 }
 
 void TForm33::showEvent(QShowEvent* event) {
     ui::ModalWindow::showEvent(event);
     reset();
+    // Fixed size, taken once the visual style has measured the group frames and their
+    // contents (a size taken before that cut the frames' right and bottom edges).
+    setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
 }
 
 bool TForm33::eventFilter(QObject* watched, QEvent* event) {

@@ -13,6 +13,7 @@
 #include "ui/GuardedCommand.h"
 #include "ui/Hints.h"
 #include "ui/RecordCountDisplay.h"
+#include "ui/TypedList.h"
 #include "ui/WindowStrip.h"
 
 #include <QAbstractItemView>
@@ -54,7 +55,7 @@ TForm27::TForm27(db::TDataModule1& dataModule, Dialogs& dialogs,
       chosenIsbn_(makeField(this, 25, true)),
       chosenEdition_(makeField(this, 100, true)),
       number_(makeField(this, 25)),
-      borrower_(new QComboBox(this)),
+      borrower_(new ui::TypedList(this)),
       condition_(makeField(this, 200)),
       takeAway_(makeField(this, 30)),
       notes_(makeNotes(this)),
@@ -122,8 +123,6 @@ TForm27::TForm27(db::TDataModule1& dataModule, Dialogs& dialogs,
     layout->addLayout(body, 1);
     resize(900, 720);
 
-    borrower_->setEditable(true);
-    borrower_->setInsertPolicy(QComboBox::NoInsert);
     borrower_->lineEdit()->setMaxLength(150);
     borrower_->installEventFilter(this);
     borrower_->lineEdit()->installEventFilter(this);

@@ -31,12 +31,14 @@ NamedEntryWindow::NamedEntryWindow(const NamedEntity& entity, const QString& cap
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
-    ui::onCommand(
-        strip_->addButton(QStringLiteral("Tárol"), QStringLiteral("Megadott adatok tárolása !")),
-        &QPushButton::clicked, this, [this] { store(); });
-    ui::onCommand(
-        strip_->addButton(QStringLiteral("Elvet"), QStringLiteral("Megadott adatok elvetése !")),
-        &QPushButton::clicked, this, [this] { discard(); });
+    QPushButton* storeButton =
+        strip_->addButton(QStringLiteral("Tárol"), QStringLiteral("Megadott adatok tárolása !"));
+    ui::onCommand(storeButton, &QPushButton::clicked, this, [this] { store(); });
+    focusFirstFieldAfter(storeButton);
+    QPushButton* discardButton =
+        strip_->addButton(QStringLiteral("Elvet"), QStringLiteral("Megadott adatok elvetése !"));
+    ui::onCommand(discardButton, &QPushButton::clicked, this, [this] { discard(); });
+    focusFirstFieldAfter(discardButton);
     strip_->addSpacing(20);
     strip_->addWidget(count_);
     strip_->addStretch();
@@ -61,7 +63,11 @@ void NamedEntryWindow::showEvent(QShowEvent* event) {
     ui::ModalWindow::showEvent(event);
     // Filling the fields reads the data inside Qt's event code: a failure is reported.
     ui::runCommand([this] { discard(); });
-    if (QWidget* first = form_->firstEditable()) first->setFocus(Qt::OtherFocusReason);
+    if (QWidget* first = firstField()) first->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* NamedEntryWindow::firstField() const {
+    return form_->firstEditable();
 }
 
 void NamedEntryWindow::discard() {

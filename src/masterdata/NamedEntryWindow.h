@@ -60,6 +60,9 @@ protected:
     virtual void writeExtraColumns(db::TableDataset&) {}
 
     void showEvent(QShowEvent* event) override;
+    // The first field that takes typing: the focus goes there on showing and after "Tárol"
+    // and "Elvet".
+    QWidget* firstField() const override;
 
     // The trimmed-empty check of the name with the member's message.
     bool checkNameGiven();

@@ -222,6 +222,10 @@ void DatasetGrid::setDataset(db::Dataset& dataset, std::vector<GridColumn> colum
     connect(&dataset, &db::Dataset::stateChanged, this, &DatasetGrid::followState);
     // Rows read for someone else while held back: presented now.
     connect(&dataset, &db::Dataset::rowsRead, this, [this] { presentation_->release(); });
+    // A reset (a refresh, a search reopening the query) rebuilds the header with its default
+    // widths: the widths the columns have now are given back afterwards.
+    connect(presentation_, &QAbstractItemModel::modelAboutToBeReset, this,
+            &DatasetGrid::keepWidths);
     // After the view has handled a reset (open, refresh), the layout and the current row.
     connect(presentation_, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
@@ -267,7 +271,18 @@ void DatasetGrid::applyColumns() {
         if (logical < 0) continue;
         setColumnHidden(logical, false);
         header->moveSection(header->visualIndex(logical), visual++);
-        if (gc.width > 0) setColumnWidth(logical, gc.width);
+        const int width = keptWidths_.value(gc.name, gc.width);
+        if (width > 0) setColumnWidth(logical, width);
+    }
+}
+
+void DatasetGrid::keepWidths() {
+    if (!dataset_) return;
+    for (const GridColumn& gc : columns_) {
+        const int logical = dataset_->columnOf(gc.name);
+        if (logical >= 0 && logical < horizontalHeader()->count() && !isColumnHidden(logical) &&
+            columnWidth(logical) > 0)
+            keptWidths_.insert(gc.name, columnWidth(logical));
     }
 }
 
@@ -361,22 +376,53 @@ void DatasetGrid::cancelPendingInsert() {
     table_->cancel();
 }
 
-void DatasetGrid::fitColumnsToContents(int maxColumnWidth) {
+void DatasetGrid::fitColumnsToContents(int maxColumnWidth, int room) {
     if (!dataset_ || presentation_->columnCount() == 0) return;
     // Rows around the shown ones are measured; the rest are not read for this.
     horizontalHeader()->setResizeContentsPrecision(100);
+    struct Fit {
+        int logical;
+        int needed;  // the title and the texts (up to maxColumnWidth)
+        int wanted;  // that, and at least the column's given width
+    };
+    std::vector<Fit> fits;
+    int needed = 0;
+    int wanted = 0;
     for (const GridColumn& gc : columns_) {
         const int logical = dataset_->columnOf(gc.name);
-        if (logical < 0) continue;
-        const int wanted = std::max(
-            {gc.width, sizeHintForColumn(logical), horizontalHeader()->sectionSizeHint(logical)});
-        setColumnWidth(logical, qMin(wanted, qMax(gc.width, maxColumnWidth)));
+        if (logical < 0 || isColumnHidden(logical)) continue;
+        const int contents =
+            qMax(sizeHintForColumn(logical), horizontalHeader()->sectionSizeHint(logical));
+        const Fit fit{logical, qMin(contents, qMax(gc.width, maxColumnWidth)),
+                      qMax(gc.width, qMin(contents, qMax(gc.width, maxColumnWidth)))};
+        fits.push_back(fit);
+        needed += fit.needed;
+        wanted += fit.wanted;
     }
+    const int columnsRoom = room - chromeWidth();
+    for (const Fit& fit : fits) {
+        int width = fit.wanted;
+        if (wanted > columnsRoom && needed < columnsRoom) {
+            // Not every given width fits: the room beyond what the titles and texts need is
+            // shared in proportion to what each column's given width asks beyond its needs,
+            // so that every column shows.
+            width = fit.needed + int(qint64(fit.wanted - fit.needed) * (columnsRoom - needed) /
+                                     (wanted - needed));
+        } else if (wanted > columnsRoom) {
+            width = fit.needed;
+        }
+        setColumnWidth(fit.logical, width);
+    }
+    keepWidths();
+}
+
+int DatasetGrid::chromeWidth() const {
+    return 2 * frameWidth() + verticalHeader()->sizeHint().width() +
+           verticalScrollBar()->sizeHint().width();
 }
 
 int DatasetGrid::fullWidth() const {
-    int width = 2 * frameWidth() + verticalHeader()->sizeHint().width() +
-                verticalScrollBar()->sizeHint().width();
+    int width = chromeWidth();
     for (int c = 0; c < horizontalHeader()->count(); ++c)
         if (!isColumnHidden(c)) width += columnWidth(c);
     return width;
@@ -475,21 +521,23 @@ void fitWindowToGrid(QWidget& window, DatasetGrid& grid) {
     QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect available = screen->availableGeometry();
-    // One column may take a third of the screen; a longer text is cut there.
-    grid.fitColumnsToContents(qMax(120, available.width() / 3));
     if (window.layout()) window.layout()->activate();
     const int around = window.width() - grid.width();  // margins and side panels
     // Room for the window frame, which the window's own width does not include.
     const int frame = 16;
-    const int width = qBound(window.minimumSizeHint().width(), grid.fullWidth() + around,
-                             qMax(window.minimumSizeHint().width(), available.width() - frame));
-    const QPoint centre = window.geometry().center();
-    window.resize(width, window.height());
-    QRect placed = window.geometry();
-    placed.moveCenter(centre);
-    if (placed.right() > available.right() - frame) placed.moveRight(available.right() - frame);
-    if (placed.left() < available.left()) placed.moveLeft(available.left());
-    window.move(placed.topLeft());
+    const int widest = qMax(window.minimumSizeHint().width(), available.width() - frame);
+    // One column may take a third of the screen; a longer text is cut there.
+    grid.fitColumnsToContents(qMax(120, available.width() / 3), widest - around);
+    const int width = qBound(window.minimumSizeHint().width(), grid.fullWidth() + around, widest);
+    if (window.minimumWidth() == window.maximumWidth()) {
+        // A window of fixed size keeps a fixed size: the one it was made with, or wider when
+        // its columns need it.
+        static const char* const kMadeWidth = "polcaroMadeWidth";
+        if (!window.property(kMadeWidth).isValid()) window.setProperty(kMadeWidth, window.width());
+        window.setFixedWidth(qMin(widest, qMax(width, window.property(kMadeWidth).toInt())));
+    } else {
+        window.resize(width, window.height());
+    }
 }
 
 }  // namespace polcaro::ui

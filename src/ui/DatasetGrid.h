@@ -19,9 +19,11 @@
 // shows (reading them then) or when someone else has them read.
 
 #include <QColor>
+#include <QHash>
 #include <QTableView>
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace polcaro {
@@ -93,8 +95,12 @@ public:
     int visualColumn(const QString& name) const;
 
     // Sets every shown column at least as wide as its title and the texts of the rows around
-    // the shown ones (up to `maxColumnWidth` pixels), never narrower than its given width.
-    void fitColumnsToContents(int maxColumnWidth);
+    // the shown ones (up to `maxColumnWidth` pixels) and, where the grid's `room` (its whole
+    // width, frame and row header included) allows, as wide as its given width. When the given
+    // widths do not all fit, the columns share the room beyond what their titles and texts
+    // need, so that every column shows. The widths are kept until the next fit, also through
+    // a refresh or a search.
+    void fitColumnsToContents(int maxColumnWidth, int room = std::numeric_limits<int>::max());
     // The width that shows every shown column without a horizontal scroll bar.
     int fullWidth() const;
 
@@ -115,6 +121,10 @@ private:
     void editNewRow();
     void discardEditor();
     void applyColumns();
+    // Notes the widths of the shown columns, given back when the columns are laid out again.
+    void keepWidths();
+    // The grid's width beside its columns: frame, row header and vertical scroll bar.
+    int chromeWidth() const;
     void syncFromDataset();
     void moveDatasetTo(int row);
     QVector<QVariant> rowValues(int row) const;
@@ -123,6 +133,7 @@ private:
     db::TableDataset* table_ = nullptr;
     GridPresentation* presentation_;
     std::vector<GridColumn> columns_;
+    QHash<QString, int> keptWidths_;  // by column name
     Dialogs* dialogs_ = nullptr;
     bool editable_ = false;
     bool syncing_ = false;
@@ -132,7 +143,9 @@ private:
 
 // Fits the grid's columns to their contents and sizes its window (on showing) so that the
 // columns show without a horizontal scroll bar, within the available width of the screen and
-// never narrower than the window's own controls need; the window stays centred where it was.
+// never narrower than the window's own controls need. A window of fixed size keeps the fixed
+// width it was made with, or gets the wider one that shows its columns. Placing the window is left
+// to the window (ModalWindow centres it after its show handling).
 void fitWindowToGrid(QWidget& window, DatasetGrid& grid);
 
 }  // namespace polcaro::ui

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+class QAbstractButton;
+
 namespace polcaro::ui {
 
 class ModalWindow : public QDialog {
@@ -24,12 +26,20 @@ protected:
     // Closes the window without asking canClose() (after work that ends the window).
     void closeWindow();
 
+    // The field where an entry begins (an entry window's first field); none by default.
+    virtual QWidget* firstField() const { return nullptr; }
+    // After the command of `button` ("Tárol", "Elvet") the keyboard focus goes to
+    // firstField(), also when the command failed: left on the button, the next typed name
+    // would go nowhere and a blank would press the button again. Connect the command first.
+    void focusFirstFieldAfter(QAbstractButton* button);
+
     void reject() override;
     void keyPressEvent(QKeyEvent* event) override;
     // The show event runs guarded: a window whose data cannot be read when it opens (the
     // server gone) reports it and still opens modally, so that the user can close it. An
     // exception escaping into Qt's show code would leave a window shown but not modal, or end
-    // the program.
+    // the program. After the window's own show handling (which may size it to its contents)
+    // the window is centred on the screen, on every showing.
     bool event(QEvent* event) override;
 };
 

@@ -15,7 +15,9 @@ UpdateWindow::UpdateWindow(Dialogs& dialogs, UpdatePaths paths, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       run_(dialogs, std::move(paths)) {
     setWindowTitle(QStringLiteral("Ferdo - Alkalmazás frissítő:"));
-    resize(560, 380);
+    // Fixed size: a window manager draws a resize grip strip under a resizable window (an empty
+    // band below the progress bar), and the window has nothing to gain from resizing.
+    setFixedSize(560, 380);
 
     log_ = new QPlainTextEdit(this);
     log_->setReadOnly(true);

@@ -2,6 +2,7 @@
 // commands with their refusals, the searches by title and by ISBN, and the filter of the book
 // table saved and restored.
 #include "BookFixture.h"
+#include "GridLayout.h"
 #include "ui/DatasetGrid.h"
 #include "ui/RecordCountDisplay.h"
 
@@ -60,8 +61,7 @@ private Q_SLOTS:
             QCOMPARE(grid.visualColumn(c), v);
             const int logical = grid.columnOf(c);
             titles << grid.model()->headerData(logical, Qt::Horizontal).toString();
-            // The given width at least, and never narrower than the column's bold title.
-            QVERIFY2(grid.columnWidth(logical) >= widths[v], qPrintable(c));
+            // Never narrower than the column's bold title.
             QVERIFY2(grid.columnWidth(logical) >= grid.horizontalHeader()->sectionSizeHint(logical),
                      qPrintable(c));
             QCOMPARE(grid.model()
@@ -71,6 +71,13 @@ private Q_SLOTS:
                      true);
         }
         QCOMPARE(titles, expected);
+        // The given widths (1585 pixels together) do not all fit beside each other on the
+        // screen (1600 wide): the columns share the room beyond their titles and texts, so all
+        // twelve show, and the title keeps the widest column.
+        QCOMPARE(test::columnNotShownWhole(grid), QString());
+        const QList<int> shown = test::shownWidths(grid);
+        QCOMPARE(*std::max_element(shown.begin(), shown.end()), shown.first());
+        QVERIFY(list().frameGeometry().width() <= list().screen()->availableGeometry().width());
         const QModelIndex lent = grid.model()->index(0, grid.columnOf("KVE"));
         QCOMPARE(lent.data().toString(), QStringLiteral("True"));
         QCOMPARE(grid.model()->index(0, grid.columnOf("SVE")).data().toString(),
@@ -235,6 +242,66 @@ private Q_SLOTS:
         QVERIFY(!shot.isNull());
         const QString dir = qEnvironmentVariable("POLCARO_SCREENSHOT_DIR");
         if (!dir.isEmpty()) QVERIFY(shot.save(dir + QStringLiteral("/book-list.png")));
+    }
+
+    void columnsKeepTheirWidths_data() {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("title search") << "title search";
+        QTest::newRow("ISBN search") << "ISBN search";
+        QTest::newRow("modify window closed") << "modify";
+        QTest::newRow("new-book window closed after a store") << "new";
+    }
+    // The columns are fitted when the list shows and keep those widths through a search and
+    // after a window opened from the list closes (a search and a store read the rows again).
+    void columnsKeepTheirWidths() {
+        QFETCH(QString, action);
+        threeBooks();
+        f.exec("UPDATE Konyv SET BESZMODJA = 'ajándék a szerzőtől', BARYOURCURR = 3925");
+        books().refresh();
+        list().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list()));
+        ui::DatasetGrid& grid = list().grid();
+        const QList<int> fitted = test::shownWidths(grid);
+        if (action == QLatin1String("title search")) {
+            f.dialogs->answerPrompt(QStringLiteral("cit"));
+            QVERIFY(list().searchTitle());
+        } else if (action == QLatin1String("ISBN search")) {
+            f.dialogs->answerPrompt(QStringLiteral("1"));
+            QVERIFY(list().searchIsbn());
+        } else if (action == QLatin1String("modify")) {
+            test::whileModal([&] { f.windows->modifyBook().finish(); });
+            QVERIFY(list().modifyBook());
+        } else {
+            test::whileModal([&] {
+                TForm24& w = f.windows->newBook();
+                w.form().setText("CIM", "Dió");
+                QVERIFY(w.store());
+                w.finish();
+            });
+            list().addBook();
+            QCOMPARE(books().recordCount(), 4);
+        }
+        QCOMPARE(test::shownWidths(grid), fitted);
+        QCOMPARE(test::columnNotShownWhole(grid), QString());
+    }
+
+    // The list opens centred on the screen, in the same place and size every time it shows.
+    void opensCentredEveryTime() {
+        threeBooks();
+        list().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list()));
+        const QRect first = list().geometry();
+        QVERIFY2(test::isCentred(list()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                         .arg(first.x())
+                                                         .arg(first.y())
+                                                         .arg(first.width())
+                                                         .arg(first.height())));
+        for (int showing = 2; showing <= 3; ++showing) {
+            list().finish();
+            list().show();
+            QVERIFY(QTest::qWaitForWindowExposed(&list()));
+            QCOMPARE(list().geometry(), first);
+        }
     }
 
     // "Felvétel" opens the new-book window; a book stored there shows in the list's count.

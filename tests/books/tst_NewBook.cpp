@@ -4,15 +4,18 @@
 // sizes and the counts. Also grabs both pages (saved as PNG when POLCARO_SCREENSHOT_DIR is
 // set).
 #include "BookFixture.h"
+#include "Typing.h"
 #include "common/Images.h"
 #include "ui/MaskedEdit.h"
 #include "ui/PhotoBox.h"
 #include "ui/RecordCountDisplay.h"
+#include "ui/WindowStrip.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -282,6 +285,88 @@ private Q_SLOTS:
         QCOMPARE(path,
                  (QStringList{"CIM", "TIP", "KAT", "KSZO", "SZERZO", "KIADAS", "KIADEV", "KOTSZ",
                               "ISBN", "NYELV", "FORMATUM", "OLDALSZ", "KOTES", "BORITO", "SULY"}));
+        w.finish();
+    }
+
+    void typedListTextIsStored_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("downs");  // arrow presses in the suggestions before Enter
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("focusAfter");  // the field Enter leaves the focus in
+        QTest::newRow("beginning of entries") << "kemény" << 0 << "kemény"
+                                              << "BORITO";
+        QTest::newRow("entry typed in full") << "keménytáblás" << 0 << "keménytáblás"
+                                             << "BORITO";
+        QTest::newRow("entry in another letter case") << "KEMÉNYTÁBLÁS" << 0 << "KEMÉNYTÁBLÁS"
+                                                      << "BORITO";
+        QTest::newRow("no entry begins so") << "fűzött" << 0 << "fűzött"
+                                            << "BORITO";
+        // A suggestion picked with the arrow keys is taken; Enter picks, the focus stays.
+        QTest::newRow("second suggestion picked") << "kem" << 2 << "keménytáblás"
+                                                  << "KOTES";
+    }
+    // Text typed into a drop-down list and finished with Enter is the text stored: the entries
+    // that begin with it are suggested under the field, never put into it.
+    void typedListTextIsStored() {
+        QFETCH(QString, typed);
+        QFETCH(int, downs);
+        QFETCH(QString, stored);
+        QFETCH(QString, focusAfter);
+        f.exec("INSERT INTO K_Kotes (KOTES) VALUES ('keménykötés'), ('keménytáblás'), ('puha')");
+        f.openTables();
+        TForm24& w = window();
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.form().setText("CIM", "Kötött könyv");
+        QComboBox* binding = w.form().list("KOTES");
+        binding->setFocus();
+        test::typeText(QApplication::focusWidget(), typed);
+        // Keys go where a user's keys go: to the suggestions when they are open.
+        auto keyTarget = [] {
+            QWidget* popup = QApplication::activePopupWidget();
+            return popup ? popup : QApplication::focusWidget();
+        };
+        const bool suggested = QApplication::activePopupWidget();
+        for (int i = 0; i < downs; ++i) QTest::keyClick(keyTarget(), Qt::Key_Down);
+        QTest::keyClick(keyTarget(), Qt::Key_Return);
+        QCOMPARE(binding->currentText(), stored);
+        QVERIFY(!QApplication::activePopupWidget());
+        // The entries beginning with the text were offered while typing.
+        QCOMPARE(suggested, typed != QStringLiteral("fűzött"));
+        QWidget* focus = QApplication::focusWidget();
+        if (qobject_cast<QComboBox*>(focus->parentWidget())) focus = focus->parentWidget();
+        QCOMPARE(focus->objectName(), focusAfter);
+        QVERIFY(w.store());
+        QCOMPARE(f.books("CIM, KOTES"), QStringList{"Kötött könyv|" + stored});
+        w.finish();
+    }
+
+    // After "Tárol" and "Elvet" the focus is in "Cím", where the next book begins, not on the
+    // button (where a blank would press it again).
+    void focusBackInTitle_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Tárol") << "Tárol";
+        QTest::newRow("Elvet") << "Elvet";
+    }
+    void focusBackInTitle() {
+        QFETCH(QString, button);
+        TForm24& w = window();
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        test::typeText(w.form().lineEdit("CIM"), QStringLiteral("Első"));
+        QPushButton* pressed = nullptr;
+        for (QPushButton* b : w.strip().findChildren<QPushButton*>())
+            if (b->text() == button) pressed = b;
+        QVERIFY(pressed);
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        QCOMPARE(w.form().text("CIM"), QString());
+        QCOMPARE(QApplication::focusWidget(), w.form().lineEdit("CIM"));
+        test::typeText(QApplication::focusWidget(), QStringLiteral("Második"));
+        QCOMPARE(w.form().text("CIM"), QStringLiteral("Második"));
+        QCOMPARE(f.books(),
+                 button == QStringLiteral("Tárol") ? QStringList{"Első"} : QStringList{});
         w.finish();
     }
 

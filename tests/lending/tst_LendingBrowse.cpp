@@ -1,5 +1,7 @@
 // The lending browse window, the sheet of one lending and the list of lendings.
 #include "../books/BrowseFixture.h"
+#include "GridLayout.h"
+#include "Screenshot.h"
 
 #include "printing/PageOutput.h"
 #include "ui/DatasetGrid.h"
@@ -66,6 +68,17 @@ private Q_SLOTS:
             if (!grid.isColumnHidden(c))
                 QVERIFY(grid.columnWidth(c) >= grid.horizontalHeader()->sectionSizeHint(c));
         QCOMPARE(grid.visualColumn("SELEJTEZVE_DAT"), 11);
+        // All twelve show side by side on the screen (1600 wide); the window keeps a fixed
+        // size, the one that shows them.
+        QCOMPARE(test::columnNotShownWhole(grid), QString());
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        test::screenshot(w, "lending-browse");
+        // A search reads the rows again; the columns keep their widths.
+        const QList<int> fitted = test::shownWidths(grid);
+        f.dialogs->answerPrompt(QStringLiteral("Tüske"));
+        w.search();
+        QCOMPARE(w.countText(), QStringLiteral("1"));
+        QCOMPARE(test::shownWidths(grid), fitted);
         QCOMPARE(grid.model()->data(grid.model()->index(0, grid.columnOf("SELEJTEZVE"))).toString(),
                  QStringLiteral("True"));
     }

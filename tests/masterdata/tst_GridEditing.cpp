@@ -2,6 +2,7 @@
 // on the reference list windows: inserting and typing a new row, cell editors that change
 // nothing, a new row left when the window closes, messages naming a field by its title, and
 // list columns fitted to their contents.
+#include "GridLayout.h"
 #include "MasterDataFixture.h"
 #include "Screenshot.h"
 #include "masterdata/AddressListWindows.h"
@@ -404,6 +405,8 @@ private Q_SLOTS:
                                                                       .arg(w.grid().columnWidth(c))
                                                                       .arg(needed)));
         }
+        // On the screen (1600 wide) every column shows whole.
+        QCOMPARE(test::columnNotShownWhole(w.grid()), QString());
         w.finish();
 
         // A web address longer than its column's own width widens it; narrow contents keep the

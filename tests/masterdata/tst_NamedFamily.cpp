@@ -1,6 +1,7 @@
 // The name-keyed maintenance shared by authors, publishers, printing houses and suppliers:
 // one table of each member's texts, and every rule run against every member.
 #include "MasterDataFixture.h"
+#include "Typing.h"
 #include "masterdata/AddressListWindows.h"
 #include "masterdata/AuthorWindows.h"
 #include "ui/DatasetGrid.h"
@@ -418,6 +419,41 @@ private Q_SLOTS:
         QCOMPARE(f.column(m.table, pairs),
                  (QStringList{"Alfa=első", "Béta=harmadik", "Gamma=utolsó"}));
         list.finish();
+    }
+
+    void focusBackInName_data() {
+        QTest::addColumn<int>("member");  // -1: persons
+        QTest::addColumn<QString>("button");
+        for (int i = -1; i < 4; ++i)
+            for (const char* button : {"Tárol", "Elvet"})
+                QTest::addRow("%s, %s", i < 0 ? "KOSZ" : members[i].table, button)
+                    << i << QString::fromUtf8(button);
+    }
+    // After "Tárol" and "Elvet" in a new-record window the focus is in the name, where the next
+    // record begins, not on the button (where typing goes nowhere and a blank presses it).
+    void focusBackInName() {
+        QFETCH(int, member);
+        QFETCH(QString, button);
+        NamedNewWindow& w = member < 0 ? f.windows->newPerson() : members[member].add(*f.windows);
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QLineEdit* name = w.form().lineEdit("NEV");
+        QCOMPARE(QApplication::focusWidget(), name);
+        test::typeText(name, QStringLiteral("Első"));
+        const bool storing = button == QStringLiteral("Tárol");
+        if (storing && member < 0) f.dialogs->answerNo();  // no membership card
+        QPushButton* pressed = nullptr;
+        for (QPushButton* b : w.strip().findChildren<QPushButton*>())
+            if (b->text() == button) pressed = b;
+        QVERIFY(pressed);
+        QTest::mouseClick(pressed, Qt::LeftButton);
+        QCOMPARE(f.dialogs->messages(),
+                 storing ? QStringList{"Adatok tárolása megtörtént !"} : QStringList{});
+        QCOMPARE(QApplication::focusWidget(), name);
+        test::typeText(QApplication::focusWidget(), QStringLiteral("Második"));
+        QCOMPARE(w.form().text("NEV"), QStringLiteral("Második"));
+        w.finish();
     }
 
     void deleteAndSearch_data() { addMembers(); }

@@ -3,6 +3,7 @@
 // leave the installation untouched.
 
 #include "FtpTestServer.h"
+#include "Screenshot.h"
 #include "ScriptedDialogs.h"
 #include "TestPackages.h"
 #include "common/PackagedCopy.h"
@@ -212,7 +213,10 @@ private Q_SLOTS:
         UpdateWindow window(dialogs, {site->handoffFile(), site->program});
         window.show();
         QCOMPARE(window.windowTitle(), QStringLiteral("Ferdo - Alkalmazás frissítő:"));
+        // Fixed size: no resize grip strip under the progress bar.
+        QCOMPARE(window.minimumSize(), window.maximumSize());
         window.start();
+        test::screenshot(window, "update-window");
 
         QVERIFY(!window.startButton()->isEnabled());
         QCOMPARE(
