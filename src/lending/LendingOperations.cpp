@@ -1,6 +1,8 @@
 #include "lending/LendingOperations.h"
 
+#include "common/DateText.h"
 #include "common/Latin2.h"
+#include "lending/Circulation.h"
 
 #include <QSqlQuery>
 
@@ -158,13 +160,40 @@ LendOutcome Lending::run(const LendingRecord& r) const {
     const LockedBook book = lockBook(connection_, r.title);
     if (!book.found) return LendOutcome::BookMissing;
     if (book.lent) return LendOutcome::AlreadyLent;
+
+    // The shared settings, read at each lending: a change made on another workstation counts
+    // from its next lending on.
+    const CirculationSettings settings = readCirculationSettings(connection_);
+    terms_ = {};
+    terms_.lendingDays = settings.lendingDays;
+    terms_.loanLimit = settings.loanLimit;
+    if (settings.loanLimit) {
+        // The borrower's row lock puts every lending to this borrower in a row; the count then
+        // sees every lending committed before it.
+        connection_.exec(QStringLiteral("SELECT 1 FROM `KOSZ` WHERE `NEV` = ? AND `NEV` COLLATE "
+                                        "latin2_bin = ? FOR UPDATE"),
+                         {r.borrowerName, r.borrowerName}, QStringLiteral("edit"));
+        if (openLendingCount(connection_, r.borrowerName) >= *settings.loanLimit)
+            return LendOutcome::LimitReached;
+    }
+    if (const auto takenAway = readDateTimeText(r.takeAwayTime.trimmed()))
+        terms_.dueDate = dueDate(takenAway->date(), settings.lendingDays);
+    terms_.dueDateStored = circulationSchemaPresent(connection_);
+
+    QString insertColumns = QStringLiteral(
+        "`KINEK_NEV`, `KINEK_TAGS_SZAM`, `KONYV_CIM`, `KONYV_SZERZO`, `KONYV_ISBN`, "
+        "`ELVITEL_DATIDOP`, `ELVITEL_ALLAPOT`, `VISSZAH_DATIDOP`, `VISSZAH_ALLAPOT`, `EGYEB`, "
+        "`SELEJTEZVE`, `STORNVA`");
+    QString values = QStringLiteral("?, ?, ?, ?, ?, ?, ?, '', '', ?, 0, 0");
+    QVariantList params{r.borrowerName, r.membershipNumber, r.title,     r.author,
+                        r.isbn,         r.takeAwayTime,     r.condition, r.notes};
+    if (terms_.dueDateStored) {
+        insertColumns += QStringLiteral(", `LEJARAT`");
+        values += QStringLiteral(", ?");
+        params << (terms_.dueDate.isValid() ? QVariant(terms_.dueDate) : QVariant());
+    }
     connection_.exec(
-        QStringLiteral("INSERT INTO `Kolcsonzes` (`KINEK_NEV`, `KINEK_TAGS_SZAM`, `KONYV_CIM`, "
-                       "`KONYV_SZERZO`, `KONYV_ISBN`, `ELVITEL_DATIDOP`, `ELVITEL_ALLAPOT`, "
-                       "`VISSZAH_DATIDOP`, `VISSZAH_ALLAPOT`, `EGYEB`, `SELEJTEZVE`, `STORNVA`) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, '', '', ?, 0, 0)"),
-        {r.borrowerName, r.membershipNumber, r.title, r.author, r.isbn, r.takeAwayTime, r.condition,
-         r.notes},
+        QStringLiteral("INSERT INTO `Kolcsonzes` (%1) VALUES (%2)").arg(insertColumns, values), params,
         QStringLiteral("post"));
     setBookLent(connection_, r.title, true);
     tx.commit();
@@ -196,6 +225,16 @@ BookFacts readBook(const db::Connection& connection, const QString& title) {
     facts.year = q.value(1).toString();
     facts.lent = q.value(2).toInt() != 0;
     return facts;
+}
+
+int openLendingCount(const db::Connection& connection, const QString& borrowerName) {
+    QSqlQuery q = connection.exec(
+        QStringLiteral("SELECT COUNT(*) FROM `Kolcsonzes` WHERE `KINEK_NEV` = ? AND `KINEK_NEV` "
+                       "COLLATE latin2_bin = ? AND (`VISSZAH_DATIDOP` IS NULL OR "
+                       "`VISSZAH_DATIDOP` = '') AND (`STORNVA` IS NULL OR `STORNVA` = 0) AND "
+                       "(`SELEJTEZVE` IS NULL OR `SELEJTEZVE` = 0)"),
+        {borrowerName, borrowerName}, QStringLiteral("SQL"));
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 int lentBookCount(const db::Connection& connection) {

@@ -55,6 +55,9 @@ enum class MainCommand {
     PersonStatistics,     // `TForm58`, guarded by `KOSZ`
     BookStatistics,       // `TForm61`, guarded by `Konyv`
     LendingStatistics,    // `TForm60`, guarded by `Kolcsonzes`
+    CirculationSettings,  // the shared lending period, loan limit, reminder texts, labels
+    OverdueLendings,      // the overdue lendings and the reminder letters
+    BookLabels,           // barcode label sheets
     DiscardLog,           // `TForm62`
     Update,               // writes the hand-off file, starts Update, ends the program
     About,                // `TAboutBox`

@@ -2,6 +2,7 @@
 
 #include "books/BookBrowseWindows.h"
 #include "books/BookWindows.h"
+#include "circulation/CirculationWindows.h"
 #include "discard/DiscardWindows.h"
 #include "lending/LendingBrowseWindows.h"
 #include "lending/LendingWindows.h"
@@ -24,6 +25,10 @@ ProgramWindows::ProgramWindows(db::TDataModule1& dm, Dialogs& dialogs, TForm1& m
     bookBrowse_ = std::make_unique<books::BrowseWindows>(dm, dialogs, &main);
     lendingBrowse_ = std::make_unique<lending::LendingBrowseWindows>(dm, dialogs, &main);
     wireBrowse(main);
+    circulation_ = std::make_unique<circulation::CirculationWindows>(dm, dialogs, &main);
+    main.setCommand(MainCommand::CirculationSettings, [this] { circulation_->showSettings(); });
+    main.setCommand(MainCommand::OverdueLendings, [this] { circulation_->showOverdue(); });
+    main.setCommand(MainCommand::BookLabels, [this] { circulation_->showLabels(); });
 }
 
 ProgramWindows::~ProgramWindows() = default;

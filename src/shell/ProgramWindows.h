@@ -29,6 +29,10 @@ class LendingWindows;
 class LendingBrowseWindows;
 }  // namespace polcaro::lending
 
+namespace polcaro::circulation {
+class CirculationWindows;
+}
+
 namespace polcaro::shell {
 
 class TForm1;
@@ -49,6 +53,7 @@ public:
     lending::LendingWindows& lending() const { return *lending_; }
     books::BrowseWindows& bookBrowse() const { return *bookBrowse_; }
     lending::LendingBrowseWindows& lendingBrowse() const { return *lendingBrowse_; }
+    circulation::CirculationWindows& circulation() const { return *circulation_; }
 
 private:
     void wireMasterData(TForm1& main);
@@ -63,6 +68,7 @@ private:
     std::unique_ptr<lending::LendingWindows> lending_;
     std::unique_ptr<books::BrowseWindows> bookBrowse_;
     std::unique_ptr<lending::LendingBrowseWindows> lendingBrowse_;
+    std::unique_ptr<circulation::CirculationWindows> circulation_;
 };
 
 }  // namespace polcaro::shell
