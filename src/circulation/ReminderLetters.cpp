@@ -67,19 +67,19 @@ public:
         text.setLines(noticeText);
         const TextStyle head10 = arial(9).bold();
         d.addLabel({0, 82.0}, QStringLiteral("Könyv címe"), head10);
-        d.addLabel({82.0, 82.0}, QStringLiteral("Szerző"), head10);
-        d.addLabel({126.0, 82.0}, QStringLiteral("Elvitel"), head10);
-        d.addLabel({156.0, 82.0}, QStringLiteral("Lejárat"), head10);
-        d.addLabel({174.0, 82.0, 16.0}, QStringLiteral("Késés"), head10.right());
+        d.addLabel({80.0, 82.0}, QStringLiteral("Szerző"), head10);
+        d.addLabel({122.0, 82.0}, QStringLiteral("Elvitel"), head10);
+        d.addLabel({158.0, 82.0}, QStringLiteral("Lejárat"), head10);
+        d.addLabel({176.0, 82.0, 14.0}, QStringLiteral("Késés"), head10.right());
 
         Band& books = addSubDetail(5.2);
         books.bind(&rows_);
         const TextStyle cell = arial(9);
-        books.addDataText({0, 0.3, 80.0, kLine}, QStringLiteral("CIM"), cell);
-        books.addDataText({82.0, 0.3, 42.0, kLine}, QStringLiteral("SZERZO"), cell);
-        books.addDataText({126.0, 0.3, 29.0, kLine}, QStringLiteral("ELVITEL"), cell);
-        books.addDataText({156.0, 0.3, 17.0, kLine}, QStringLiteral("LEJARAT"), cell);
-        books.addDataText({174.0, 0.3, 16.0, kLine}, QStringLiteral("KESES"), cell.right());
+        books.addDataText({0, 0.3, 78.0, kLine}, QStringLiteral("CIM"), cell);
+        books.addDataText({80.0, 0.3, 40.0, kLine}, QStringLiteral("SZERZO"), cell);
+        books.addDataText({122.0, 0.3, 35.0, kLine}, QStringLiteral("ELVITEL"), cell);
+        books.addDataText({158.0, 0.3, 18.0, kLine}, QStringLiteral("LEJARAT"), cell);
+        books.addDataText({176.0, 0.3, 14.0, kLine}, QStringLiteral("KESES"), cell.right());
 
         Band& closing = addSubDetail(40.0);
         closing.addLabel({0, 8.0}, QStringLiteral("Köszönjük együttműködését."), arial(10));

@@ -13,8 +13,10 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHash>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QtTest>
 
@@ -23,7 +25,7 @@ using namespace polcaro::circulation;
 
 namespace {
 
-constexpr int kDpi = 300;
+constexpr int kDpi = 200;
 
 QString run(const QString& program, const QStringList& arguments) {
     QProcess p;
@@ -54,12 +56,21 @@ QStringList readCodes(const QList<QImage>& pictures, const QString& folder) {
         pictures[i].save(file);
         files << file;
     }
-    QStringList codes;
-    for (const QString& file : files) {
-        const QString out =
-            run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), file});
-        codes << out.trimmed();
+    // One zbarimg run for every picture; its XML names the picture of each symbol.
+    const QString xml = run(QStringLiteral("zbarimg"),
+                            QStringList{QStringLiteral("-q"), QStringLiteral("--xml")} + files);
+    QHash<QString, QString> byFile;
+    static const QRegularExpression source(QStringLiteral("<source href='([^']*)'>(.*?)</source>"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression data(QStringLiteral("<data><!\\[CDATA\\[(.*?)\\]\\]></data>"));
+    for (auto m = source.globalMatch(xml); m.hasNext();) {
+        const auto s = m.next();
+        QStringList found;
+        for (auto d = data.globalMatch(s.captured(2)); d.hasNext();) found << d.next().captured(1);
+        byFile.insert(s.captured(1), found.join(QLatin1Char('|')));
     }
+    QStringList codes;
+    for (const QString& file : files) codes << byFile.value(file);
     return codes;
 }
 

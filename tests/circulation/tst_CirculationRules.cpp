@@ -110,8 +110,8 @@ private Q_SLOTS:
                          .arg(l.title)
                          .arg(l.daysOverdue)
                          .arg(l.due.toString(Qt::ISODate));
-        QCOMPARE(found, (QStringList{"old, due yesterday: 1 day(s), due 2024-05-16",
-                                     "due yesterday: 1 day(s), due 2024-05-16"}));
+        QCOMPARE(found, (QStringList{"due yesterday: 1 day(s), due 2024-05-16",
+                                     "old, due yesterday: 1 day(s), due 2024-05-16"}));
         QCOMPARE(overdue.front().address, QString());  // no person of that name
 
         // A shorter period makes the old lendings overdue at once; the stored dates stay.
