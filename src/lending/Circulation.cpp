@@ -5,7 +5,9 @@
 #include "database/Schema.h"
 #include "database/SchemaSteps.h"
 
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -44,8 +46,24 @@ QString CirculationSettings::reminderText(int number) const {
 }
 
 bool circulationSchemaPresent(const db::Connection& connection) {
-    return db::columnExists(connection, db::currentDatabase(connection),
-                            QStringLiteral("Kolcsonzes"), QLatin1String(kDueDateColumn));
+    // Steps only ever add: once a database has the column it keeps it, so a positive answer is
+    // remembered per server and database and the lending asks information_schema only until then.
+    static QMutex mutex;
+    static QSet<QString> present;
+    const db::ConnectionSettings& s = connection.settings();
+    const QString key = QStringLiteral("%1:%2/%3").arg(s.server).arg(s.port).arg(s.database);
+    {
+        const QMutexLocker lock(&mutex);
+        if (present.contains(key)) return true;
+    }
+    const bool found =
+        db::columnExists(connection, db::currentDatabase(connection), QStringLiteral("Kolcsonzes"),
+                         QLatin1String(kDueDateColumn));
+    if (found) {
+        const QMutexLocker lock(&mutex);
+        present.insert(key);
+    }
+    return found;
 }
 
 CirculationSettings readCirculationSettings(const db::Connection& connection) {
