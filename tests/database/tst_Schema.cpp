@@ -17,7 +17,12 @@ class SchemaTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() { db_ = std::make_unique<test::TestDatabase>(QStringLiteral("schema")); }
+    // The 21 tables as the creation makes them; what the schema steps add to them is checked by
+    // the steps' own test.
+    void initTestCase() {
+        db_ = std::make_unique<test::TestDatabase>(QStringLiteral("schema"), true,
+                                                   test::SchemaStepsRun::NotRun);
+    }
     void cleanupTestCase() { db_.reset(); }
 
     void tablesInOrder() {
