@@ -10,12 +10,17 @@
 #include "books/BookListWindow.h"
 #include "books/BookWindows.h"
 #include "books/GalleryWindow.h"
+#include "circulation/LabelSheet.h"
+#include "circulation/OverdueLendings.h"
+#include "circulation/OverdueWindow.h"
 #include "database/DataModule.h"
 #include "database/Schema.h"
 #include "discard/DiscardRules.h"
 #include "discard/DiscardRun.h"
+#include "lending/Circulation.h"
 #include "lending/LendingListWindow.h"
 #include "lending/LendingOperations.h"
+#include "lending/LendingWindow.h"
 #include "lending/LendingWindows.h"
 #include "printing/PageBuilder.h"
 #include "printing/PageOutput.h"
@@ -550,6 +555,69 @@ Result report(bool isBare) {
     });
 }
 
+// The overdue lendings' first screen: the window shown with its list filled, against the bare
+// statement's rows.
+Result overdueFirstScreen(bool isBare) {
+    if (isBare) return bareSelect(circulation::overdueStatement(), {QDate::currentDate()});
+    Program p;
+    circulation::OverdueWindow w(*p.dm, p.dialogs, p.previewer);
+    const Result r = timed([&] { w.show(); });
+    w.hide();
+    return r;
+}
+
+// A sheet run of 1 000 labels (4 x 10 stock) to PDF; the bare side reads the same rows.
+Result labelsPdf(bool isBare) {
+    const QString sql =
+        QStringLiteral("SELECT SOR_AZ, CIM, MEGTALALH FROM Konyv ORDER BY SOR_AZ LIMIT 1000");
+    if (isBare) return bareSelect(sql);
+    QSqlDatabase db = bare();
+    QList<QVariantList> rows;
+    bareRead(db, sql, {}, &rows);
+    QTemporaryDir folder;
+    return timed([&] {
+        std::vector<circulation::LabelBook> books;
+        for (const QVariantList& row : rows)
+            books.push_back({lending::copyCode(row.value(0).toLongLong()), row.value(1).toString(),
+                             row.value(2).toString()});
+        const printing::PageModel model =
+            circulation::buildLabelSheets(books, circulation::labelLayouts()[1], 1);
+        QString error;
+        if (!printing::writePdf(model, folder.filePath(QStringLiteral("labels.pdf")), &error))
+            throw std::runtime_error(error.toStdString());
+    });
+}
+
+// One scanned lending: the borrower's card already scanned, the book's code scanned and
+// stored, as the lending window does it (the sheet question answered No by the quiet dialogs'
+// preview-less printer). The bare side is the lending's own statements.
+Result scannedLending(bool isBare) {
+    if (isBare) return lend(true);
+    QSqlDatabase db = bare();
+    const QString title = freeBook(db);
+    QList<QVariantList> rows;
+    bareRead(db, QStringLiteral("SELECT SOR_AZ FROM Konyv WHERE CIM = ? LIMIT 1"), {title}, &rows);
+    const QString code = lending::copyCode(rows.value(0).value(0).toLongLong());
+    bareExec(db, QStringLiteral("DELETE FROM KOSZ WHERE NEV = ?"), {kBorrower});
+    bareExec(db, QStringLiteral("INSERT INTO KOSZ (NEV, TAGS_SZAM) VALUES (?, 'Z9999999999')"),
+             {kBorrower});
+    Result r;
+    {
+        Program p;
+        lending::LendingWindows windows(*p.dm, p.dialogs, p.previewer, nullptr);
+        lending::TForm27& w = windows.lendingWindow();
+        w.show();
+        w.scanned(QStringLiteral("Z9999999999"));
+        r = timed([&] {
+            if (!w.scanned(code) || !w.store()) throw std::runtime_error("not lent");
+        });
+        w.hide();
+    }
+    restoreLending(db, title);
+    bareExec(db, QStringLiteral("DELETE FROM KOSZ WHERE NEV = ?"), {kBorrower});
+    return r;
+}
+
 using Measure = std::function<Result(bool)>;
 
 const std::vector<std::pair<QString, Measure>>& table() {
@@ -575,6 +643,9 @@ const std::vector<std::pair<QString, Measure>>& table() {
         {"book_report_pdf", report},
         {"backup", backupFigure},
         {"restore", restoreFigure},
+        {"overdue_first_screen", overdueFirstScreen},
+        {"labels_1000_pdf", labelsPdf},
+        {"scanned_lending", scannedLending},
     };
     return t;
 }

@@ -109,7 +109,7 @@ bool openLendingExists(const Connection& c, const QString& title, qint64 bookId,
 }
 
 QString duplicateTitleCondition() {
-    const QString exact = QStringLiteral("CONVERT(`CIM` USING utf8mb4) COLLATE utf8mb4_bin");
+    const QString exact = exactText(QStringLiteral("`CIM`"));
     return QStringLiteral("%1 IN (SELECT %1 FROM `Konyv` GROUP BY %1 HAVING COUNT(*) > 1)")
         .arg(exact);
 }

@@ -15,9 +15,17 @@ QVariant bound(const QVariant& value) {
 }
 }  // namespace
 
+QString exactText(const QString& quotedColumn) {
+    return QStringLiteral("CONVERT(%1 USING utf8mb4) COLLATE utf8mb4_bin").arg(quotedColumn);
+}
+
+QString exactColumnMatch(const QString& quotedColumnA, const QString& quotedColumnB) {
+    return exactText(quotedColumnA) + QStringLiteral(" = ") + exactText(quotedColumnB);
+}
+
 QString exactMatch(const QString& quotedColumn, const QVariant& value, QVariantList& params) {
     params << bound(value);
-    return QStringLiteral("CONVERT(%1 USING utf8mb4) COLLATE utf8mb4_bin <=> ?").arg(quotedColumn);
+    return exactText(quotedColumn) + QStringLiteral(" <=> ?");
 }
 
 QString indexedExactMatch(const QString& quotedColumn, const QVariant& value,

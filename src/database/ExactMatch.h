@@ -21,6 +21,14 @@ QString exactMatch(const QString& quotedColumn, const QVariant& value, QVariantL
 // value is "col IS NULL". For key look-ups on large tables.
 QString indexedExactMatch(const QString& quotedColumn, const QVariant& value, QVariantList& params);
 
+// The column's text in the form the exact comparison uses ("CONVERT(col USING utf8mb4) COLLATE
+// utf8mb4_bin"): for comparing two columns exactly, or ordering rows that the column's own
+// collation calls equal by their exact text.
+QString exactText(const QString& quotedColumn);
+
+// Two columns compared exactly ("exactText(a) = exactText(b)"), as in a join by name.
+QString exactColumnMatch(const QString& quotedColumnA, const QString& quotedColumnB);
+
 // `column` compared null-safely with a non-text value ("col <=> ?").
 QString sameValue(const QString& quotedColumn, const QVariant& value, QVariantList& params);
 

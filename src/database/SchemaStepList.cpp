@@ -28,9 +28,31 @@ SchemaStep lentBookStep() {
          addIndexChange(QStringLiteral("Kolcsonzes"), lentBookIdColumn(), {lentBookIdColumn()})}};
 }
 
+// The circulation desk: the shared settings, the due date of each new lending, the reminders
+// sent per lending (by the lending's row identity), and an index that lets the loan limit count
+// a borrower's lendings without reading the whole table.
+SchemaStep circulationStep() {
+    const QString lendings = QStringLiteral("Kolcsonzes");
+    return {
+        QStringLiteral("circulation-desk"),
+        QStringLiteral("Közös kölcsönzési beállítások, a kölcsönzések lejárati napja "
+                       "(LEJARAT) és a kiküldött felszólítások."),
+        {createTableChange(QStringLiteral("Kolcsonzes_Beallitas"),
+                           QStringLiteral("`NEV` VARCHAR(50) NOT NULL PRIMARY KEY, "
+                                          "`ERTEK` TEXT NULL")),
+         addInvisibleColumnChange(lendings, QStringLiteral("LEJARAT"), QStringLiteral("DATE NULL")),
+         addIndexChange(lendings, QStringLiteral("KINEK_NEV"), {QStringLiteral("KINEK_NEV")}),
+         createTableChange(QStringLiteral("Felszolitas"),
+                           QStringLiteral("`SOR_AZ` BIGINT UNSIGNED NOT NULL AUTO_INCREMENT "
+                                          "PRIMARY KEY, `KOLCSONZES_SOR_AZ` BIGINT UNSIGNED "
+                                          "NOT NULL, `SZAM` INTEGER NOT NULL, `DATUM` DATE "
+                                          "NOT NULL, KEY `KOLCSONZES_SOR_AZ` "
+                                          "(`KOLCSONZES_SOR_AZ`)"))}};
+}
+
 std::vector<SchemaStep> buildSteps() {
     return {
-        rowIdentityStep(), lentBookStep(),
+        rowIdentityStep(), lentBookStep(), circulationStep(),
         // Later steps are appended here.
     };
 }

@@ -1,10 +1,12 @@
 #include "lending/LendingOperations.h"
 
+#include "common/DateText.h"
 #include "common/Latin2.h"
 #include "database/BookRows.h"
 #include "database/ExactMatch.h"
 #include "database/RowIdentity.h"
 #include "database/Schema.h"
+#include "lending/Circulation.h"
 
 #include <QSqlQuery>
 
@@ -152,20 +154,49 @@ LendOutcome Lending::run(const LendingRecord& r) const {
     if (book.ambiguous) return LendOutcome::Ambiguous;
     if (!book.found) return LendOutcome::BookMissing;
     if (book.lent) return LendOutcome::AlreadyLent;
-    // The lending names the lent row too, where the database can hold it.
-    const bool link = book.id != 0 && db::hasColumn(connection_, QStringLiteral("Kolcsonzes"),
-                                                    db::lentBookIdColumn());
+
+    // The shared settings, read at each lending: a change made on another workstation counts
+    // from its next lending on.
+    const CirculationSettings settings = readCirculationSettings(connection_);
+    terms_ = {};
+    terms_.lendingDays = settings.lendingDays;
+    terms_.loanLimit = settings.loanLimit;
+    if (settings.loanLimit) {
+        // The borrower's row lock puts every lending to this borrower in a row; the count then
+        // sees every lending committed before it.
+        QVariantList borrower;
+        const QString who = db::indexedExactMatch(QStringLiteral("`NEV`"), r.borrowerName, borrower);
+        connection_.exec(QStringLiteral("SELECT 1 FROM `KOSZ` WHERE ") + who +
+                             QStringLiteral(" FOR UPDATE"),
+                         borrower, QStringLiteral("edit"));
+        if (openLendingCount(connection_, r.borrowerName) >= *settings.loanLimit)
+            return LendOutcome::LimitReached;
+    }
+    if (const auto takenAway = readDateTimeText(r.takeAwayTime.trimmed()))
+        terms_.dueDate = dueDate(takenAway->date(), settings.lendingDays);
+    terms_.dueDateStored = circulationSchemaPresent(connection_);
+
+    QString insertColumns = QStringLiteral(
+        "`KINEK_NEV`, `KINEK_TAGS_SZAM`, `KONYV_CIM`, `KONYV_SZERZO`, `KONYV_ISBN`, "
+        "`ELVITEL_DATIDOP`, `ELVITEL_ALLAPOT`, `VISSZAH_DATIDOP`, `VISSZAH_ALLAPOT`, `EGYEB`, "
+        "`SELEJTEZVE`, `STORNVA`");
+    QString values = QStringLiteral("?, ?, ?, ?, ?, ?, ?, '', '', ?, 0, 0");
     QVariantList params{r.borrowerName, r.membershipNumber, r.title,     r.author,
                         r.isbn,         r.takeAwayTime,     r.condition, r.notes};
-    if (link) params << book.id;
+    // The lending names the lent row too, where the database can hold it.
+    if (book.id != 0 &&
+        db::hasColumn(connection_, QStringLiteral("Kolcsonzes"), db::lentBookIdColumn())) {
+        insertColumns += QStringLiteral(", ") + db::quoteIdentifier(db::lentBookIdColumn());
+        values += QStringLiteral(", ?");
+        params << book.id;
+    }
+    if (terms_.dueDateStored) {
+        insertColumns += QStringLiteral(", `LEJARAT`");
+        values += QStringLiteral(", ?");
+        params << (terms_.dueDate.isValid() ? QVariant(terms_.dueDate) : QVariant());
+    }
     connection_.exec(
-        QStringLiteral("INSERT INTO `Kolcsonzes` (`KINEK_NEV`, `KINEK_TAGS_SZAM`, `KONYV_CIM`, "
-                       "`KONYV_SZERZO`, `KONYV_ISBN`, `ELVITEL_DATIDOP`, `ELVITEL_ALLAPOT`, "
-                       "`EGYEB`, `VISSZAH_DATIDOP`, `VISSZAH_ALLAPOT`, `SELEJTEZVE`, `STORNVA`%1) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', '', 0, 0%2)")
-            .arg(link ? QStringLiteral(", ") + db::quoteIdentifier(db::lentBookIdColumn())
-                      : QString(),
-                 link ? QStringLiteral(", ?") : QString()),
+        QStringLiteral("INSERT INTO `Kolcsonzes` (%1) VALUES (%2)").arg(insertColumns, values),
         params, QStringLiteral("post"));
     db::setBookRowLent(connection_, book, r.title, true);
     tx.commit();
@@ -199,6 +230,18 @@ BookFacts readBook(const db::Connection& connection, const QString& title) {
     facts.year = q.value(1).toString();
     facts.lent = q.value(2).toInt() != 0;
     return facts;
+}
+
+int openLendingCount(const db::Connection& connection, const QString& borrowerName) {
+    QVariantList params;
+    const QString who = db::indexedExactMatch(QStringLiteral("`KINEK_NEV`"), borrowerName, params);
+    QSqlQuery q = connection.exec(
+        QStringLiteral("SELECT COUNT(*) FROM `Kolcsonzes` WHERE ") + who +
+            QStringLiteral(" AND (`VISSZAH_DATIDOP` IS NULL OR `VISSZAH_DATIDOP` = '') AND "
+                           "(`STORNVA` IS NULL OR `STORNVA` = 0) AND "
+                           "(`SELEJTEZVE` IS NULL OR `SELEJTEZVE` = 0)"),
+        params, QStringLiteral("SQL"));
+    return q.next() ? q.value(0).toInt() : 0;
 }
 
 int lentBookCount(const db::Connection& connection) {

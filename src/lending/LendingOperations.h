@@ -20,6 +20,9 @@
 
 #include "database/TableDataset.h"
 
+#include <QDate>
+#include <optional>
+
 namespace polcaro::lending {
 
 // What a new lending row records.
@@ -36,20 +39,39 @@ struct LendingRecord {
 };
 
 enum class LendOutcome {
-    Lent,         // the row was appended and the book marked as lent
-    AlreadyLent,  // the book's KVE was true: nothing written
-    BookMissing,  // no book has the title (deleted or retitled meanwhile): nothing written
-    Ambiguous,    // several rows hold the title and none is named by identity: nothing written
+    Lent,          // the row was appended and the book marked as lent
+    AlreadyLent,   // the book's KVE was true: nothing written
+    BookMissing,   // no book has the title (deleted or retitled meanwhile): nothing written
+    Ambiguous,     // several rows hold the title and none is named by identity: nothing written
+    LimitReached,  // the borrower has as many open lendings as the loan limit: nothing written
 };
 
+// The shared circulation settings as one lending read them, and the due date it stored.
+struct LendingTerms {
+    int lendingDays = 0;
+    std::optional<int> loanLimit;
+    QDate dueDate;  // the take-away day plus the period (null when the time did not read)
+    bool dueDateStored = false;  // the database has the due-date column
+};
+
+// The loan limit: the borrower's row is locked (SELECT ... FOR UPDATE) inside the lending's
+// transaction and the open lendings under the borrower's name counted under that lock, so two
+// workstations lending to one borrower at once are put in a row and never pass the limit.
 class Lending {
 public:
     explicit Lending(const db::Connection& connection) : connection_(connection) {}
     LendOutcome run(const LendingRecord& record) const;
+    // The settings and due date of the last run.
+    const LendingTerms& terms() const { return terms_; }
 
 private:
     const db::Connection& connection_;
+    mutable LendingTerms terms_;
 };
+
+// The number of open lendings (not returned, not cancelled, not discarded) under the exact
+// borrower name.
+int openLendingCount(const db::Connection& connection, const QString& borrowerName);
 
 // What a return records in the lending row.
 struct ReturnRecord {

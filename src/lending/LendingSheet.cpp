@@ -76,6 +76,9 @@ LendingSheetReport::LendingSheetReport(const QString& sheetTitle, const QString&
     takeAwayTime = &d.addLabel({lendingX, 116.7, 140.5, kLine}, {}, strong);
     d.addLabel({kCaptionX, 127.0}, QStringLiteral("Visszavétel időpontja:"), arial(10).bold());
     returnTime = &d.addLabel({lendingX, 127.0, 140.5, kLine}, {}, strong);
+    // The due date stands in the free room above the state; a sheet without one prints neither.
+    dueDateCaption = &d.addLabel({kCaptionX, 135.2}, {}, arial(10).bold());
+    dueDate = &d.addLabel({lendingX, 135.2, 140.5, kLine}, {}, strong);
     d.addLabel({kCaptionX, 143.9}, QStringLiteral("Állapot:"), arial(14).bold());
     state = &d.addLabel({25.1, 143.9, 140.5, kLargeLine}, stateText, arial(14).bold().wrap());
 
@@ -108,6 +111,9 @@ void LendingSheetReport::fill(const SheetData& data) {
     phone->setCaption(data.phone);
     takeAwayTime->setCaption(data.takeAwayTime);
     returnTime->setCaption(data.returnTime);
+    dueDateCaption->setCaption(data.dueDate.isEmpty() ? QString()
+                                                      : QStringLiteral("Lejárat napja:"));
+    dueDate->setCaption(data.dueDate);
 }
 
 void LendingSheetReport::fillAndPreview(const SheetData& data, ReportPreviewer& previewer) {

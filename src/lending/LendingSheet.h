@@ -13,6 +13,7 @@
 //                140 hyphens at 93.1
 //                "Kölcsönzés adatai:" 101.6         values at 46.0
 //                  Elvitel időpontja 116.7 (bold) · Visszavétel időpontja 127.0 (bold)
+//                  Lejárat napja 135.2 (bold; only when the sheet has a due date)
 //                  Állapot 143.9, value at 25.1, 14 bold
 //                signature lines at 196.6 ("Átadó" left, "Átvevő" right)
 //                the current date and time at 230.7, 11 bold italic, centred
@@ -36,6 +37,7 @@ struct SheetData {
     QString bookCondition;
     QString name, membershipNumber, address, phone;
     QString takeAwayTime, returnTime;
+    QString dueDate;  // a date text; empty prints no due-date line
 };
 
 class LendingSheetReport : public printing::ReportTemplate {
@@ -62,6 +64,8 @@ public:
     printing::LabelElement* takeAwayTime = nullptr;
     printing::LabelElement* returnTime = nullptr;
     printing::LabelElement* state = nullptr;
+    printing::LabelElement* dueDateCaption = nullptr;  // "Lejárat napja:" when there is a date
+    printing::LabelElement* dueDate = nullptr;
 };
 
 // The lending sheet: the lending is "Nyitott !!!".

@@ -1,9 +1,12 @@
 #include "lending/LendingWindow.h"
 
+#include "database/ExactMatch.h"
+
 #include "common/DateText.h"
 #include "common/Dialogs.h"
 #include "database/BookRows.h"
 #include "database/DataModule.h"
+#include "lending/Circulation.h"
 #include "lending/LendingForm.h"
 #include "lending/LendingOperations.h"
 #include "lending/LendingSheet.h"
@@ -24,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -59,6 +63,8 @@ TForm27::TForm27(db::TDataModule1& dataModule, Dialogs& dialogs,
       condition_(makeField(this, 200)),
       takeAway_(makeField(this, 30)),
       notes_(makeNotes(this)),
+      barcode_(makeField(this, 40)),
+      dueDate_(makeField(this, 10, true)),
       bookCount_(new ui::RecordCountDisplay(QStringLiteral("Kölcsönözhető könyvek száma"), this)),
       lendingCount_(new ui::RecordCountDisplay(QStringLiteral("Kölcsönzések száma"), this)) {
     setObjectName(QStringLiteral("TForm27"));
@@ -88,8 +94,13 @@ TForm27::TForm27(db::TDataModule1& dataModule, Dialogs& dialogs,
     auto* search = new QGridLayout;
     addCaptioned(search, 0, 0, QStringLiteral("Cím"), titleSearch_);
     addCaptioned(search, 0, 1, QStringLiteral("ISBN"), isbnSearch_);
+    addCaptioned(search, 0, 2, QStringLiteral("Vonalkód"), barcode_);
     search->setColumnStretch(0, 3);
     search->setColumnStretch(1, 1);
+    search->setColumnStretch(2, 1);
+    barcode_->setObjectName(QStringLiteral("barcode"));
+    barcode_->setProperty(ui::kOwnsEnterProperty, true);
+    ui::setHint(barcode_, QStringLiteral("Vonalkód|Tagsági igazolvány vagy könyv vonalkódja !"));
     body->addLayout(search);
 
     grid_->setDataset(
@@ -115,8 +126,9 @@ TForm27::TForm27(db::TDataModule1& dataModule, Dialogs& dialogs,
     addCaptioned(fields, 1, 1, QStringLiteral("Kiadás"), chosenEdition_);
     addCaptioned(fields, 2, 0, QStringLiteral("Kölcs. személy - Tags. sz."), number_);
     addCaptioned(fields, 2, 1, QStringLiteral("Kölcsönző szem. neve"), borrower_, 3);
-    addCaptioned(fields, 3, 0, QStringLiteral("Könyv állapota"), condition_, 3);
-    addCaptioned(fields, 3, 3, QStringLiteral("Elvitel időpontja"), takeAway_);
+    addCaptioned(fields, 3, 0, QStringLiteral("Könyv állapota"), condition_, 2);
+    addCaptioned(fields, 3, 2, QStringLiteral("Elvitel időpontja"), takeAway_);
+    addCaptioned(fields, 3, 3, QStringLiteral("Lejárat napja"), dueDate_);
     addCaptioned(fields, 4, 0, QStringLiteral("Egyéb adatok"), notes_, 4);
     for (int c = 0; c < 4; ++c) fields->setColumnStretch(c, 1);
     body->addLayout(fields);
@@ -131,8 +143,19 @@ TForm27::TForm27(db::TDataModule1& dataModule, Dialogs& dialogs,
             [this](const QString& text) { searchBooks(QStringLiteral("CIM"), text); });
     connect(isbnSearch_, &QLineEdit::textChanged, this,
             [this](const QString& text) { searchBooks(QStringLiteral("ISBN"), text); });
-    connect(number_, &QLineEdit::textEdited, this,
-            [this] { ui::runCommand([this] { membershipNumberTyped(); }); });
+    connect(number_, &QLineEdit::textEdited, this, [this] {
+        keepBorrower_ = false;
+        ui::runCommand([this] { membershipNumberTyped(); });
+    });
+    connect(borrower_->lineEdit(), &QLineEdit::textEdited, this, [this] { keepBorrower_ = false; });
+    connect(takeAway_, &QLineEdit::textChanged, this, [this] { showDueDate(); });
+    // The scanner's Enter: the field's own Enter handling would move the focus on, so the code
+    // is taken here and the field emptied for the next scan.
+    connect(barcode_, &QLineEdit::returnPressed, this, [this] {
+        const QString code = barcode_->text();
+        barcode_->clear();
+        ui::runCommand([&] { scanned(code); });
+    });
 
     bookCount_->follow(dm_, dm_.tbl_Konyv);
     lendingCount_->follow(dm_, dm_.tbl_Kolcsonzes);
@@ -164,8 +187,22 @@ void TForm27::showEvent(QShowEvent* event) {
     }
     updateCounters();
     dm_.tbl_Konyv.first();
+    keepBorrower_ = false;
+    readLendingPeriod();
     clearInput();
     titleSearch_->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm27::readLendingPeriod() {
+    lendingDays_ = readCirculationSettings(dm_.UniConnection2).lendingDays;
+    showDueDate();
+}
+
+void TForm27::showDueDate() {
+    const auto takenAway = readDateTimeText(takeAway_->text().trimmed());
+    dueDate_->setText(takenAway && lendingDays_ > 0
+                          ? dateText(lending::dueDate(takenAway->date(), lendingDays_))
+                          : QString());
 }
 
 void TForm27::hideEvent(QHideEvent* event) {
@@ -235,6 +272,7 @@ void TForm27::searchBooks(const QString& column, const QString& text) {
 }
 
 void TForm27::discard() {
+    keepBorrower_ = false;
     updateCounters();
     clearInput();
     releaseChosenBook();
@@ -346,6 +384,7 @@ bool TForm27::store() {
         }
     }
 
+    readLendingPeriod();
     if (dialogs_.ask(QStringLiteral("Kíván nyomtatni kölcsönzési lapot ?"))) {
         SheetData sheet;
         sheet.company = readCompanyName(dm_.tbl_Config, dialogs_);
@@ -360,6 +399,7 @@ bool TForm27::store() {
         sheet.address = persons.valueAt(person, QStringLiteral("CIM")).toString();
         sheet.phone = persons.valueAt(person, QStringLiteral("TELEFON")).toString();
         sheet.takeAwayTime = takeAway;
+        sheet.dueDate = dueDate_->text();
         sheet_->fillAndPreview(sheet, previewer_);
     }
 
@@ -374,8 +414,9 @@ bool TForm27::store() {
     record.notes = storedNotes(notes_->toPlainText());
     record.bookId = chosenBookId_;
     LendOutcome outcome = LendOutcome::Lent;
+    const Lending lending(dm_.UniConnection2);
     const bool done = runWithRetry(dm_.tbl_Konyv, db::FailedOperation::Post, [&] {
-        outcome = Lending(dm_.UniConnection2).run(record);
+        outcome = lending.run(record);
         return true;
     });
     if (!done) return false;
@@ -391,6 +432,13 @@ bool TForm27::store() {
         dialogs_.attention(QStringLiteral("A könyv adatrekordja nem szerkeszthető !"));
         return false;
     }
+    if (outcome == LendOutcome::LimitReached) {
+        dialogs_.attention(
+            QStringLiteral("A kölcsönző személynél már %1 kölcsönzött könyv van, ennyi a "
+                           "kölcsönzési korlát: több könyvet nem kölcsönözhet !")
+                .arg(lending.terms().loanLimit.value_or(0)));
+        return false;
+    }
 
     // The lent book leaves the list; the new lending joins the lending list's view. Only the
     // rows of the lent title changed, so only they are read again.
@@ -398,8 +446,70 @@ bool TForm27::store() {
     dm_.tbl_Kolcsonzes.refreshKey(title);
     dm_.tbl_Konyv.refreshKey(title);
     updateCounters();
+    // A borrower chosen by a scanned card stays for the next scanned book.
+    const QString keptNumber = number_->text();
+    const QString keptEntry = borrower_->currentText();
+    lendingDays_ = lending.terms().lendingDays;
     clearInput();
+    if (keepBorrower_) {
+        number_->setText(keptNumber);
+        borrower_->setEditText(keptEntry);
+        barcode_->setFocus(Qt::OtherFocusReason);
+    }
     dm_.tbl_Konyv.first();
+    return true;
+}
+
+bool TForm27::scanned(const QString& typed) {
+    const QString code = typed.trimmed();
+    if (code.isEmpty()) return false;
+    // A membership number first: a card always chooses its borrower.
+    QVariantList params;
+    const QString card = db::indexedExactMatch(QStringLiteral("`TAGS_SZAM`"), code, params);
+    QSqlQuery person = dm_.UniConnection2.exec(
+        QStringLiteral("SELECT `NEV`, `TAGS_SZAM` FROM `KOSZ` WHERE ") + card +
+            QStringLiteral(" LIMIT 1"),
+        params, QStringLiteral("lookup"));
+    if (person.next()) {
+        number_->setText(person.value(1).toString());
+        borrower_->setEditText(db::TDataModule1::borrowerEntry(person.value(0).toString(),
+                                                               person.value(1).toString()));
+        keepBorrower_ = true;
+        return true;
+    }
+    if (const auto id = readCopyCode(code)) return scannedBook(*id, code);
+    dialogs_.attention(QStringLiteral("Ismeretlen vonalkód: ") + code +
+                       QStringLiteral(" (nincs ilyen tagsági számú személy vagy könyv) !"));
+    return false;
+}
+
+bool TForm27::scannedBook(qint64 bookRowId, const QString& code) {
+    const std::optional<BookRow> book = readBookRow(dm_.UniConnection2, bookRowId);
+    if (!book) {
+        dialogs_.attention(QStringLiteral("Ismeretlen vonalkód: ") + code +
+                           QStringLiteral(" (nincs ilyen tagsági számú személy vagy könyv) !"));
+        return false;
+    }
+    if (book->discarded) {
+        dialogs_.attention(QStringLiteral("A könyv selejtezve van, nem kölcsönözhető !"));
+        return false;
+    }
+    if (book->lent) {
+        dialogs_.attention(QStringLiteral("A könyv már kölcsönözve van !"));
+        return false;
+    }
+    // The scanned book becomes the chosen one, held as "Választ" holds it.
+    releaseChosenBook();
+    clearChosenBook();
+    db::TableDataset& books = dm_.tbl_Konyv;
+    if (books.indexFieldNames() != books.keyColumn()) books.setIndexFieldNames(books.keyColumn());
+    if (books.findKey(book->title)) books.edit();
+    chosenTitle_->setText(book->title);
+    chosenAuthor_->setText(book->author);
+    chosenIsbn_->setText(book->isbn);
+    chosenEdition_->setText(book->edition);
+    condition_->setText(book->condition);
+    chosenYear_ = book->year;
     return true;
 }
 

@@ -61,6 +61,10 @@ public:
     void membershipNumberTyped();
     // Leaving the name field: the membership number of the person with that name.
     void borrowerLeft();
+    // A code from the barcode field (a keyboard-wedge scanner types it and Enter): a
+    // membership number chooses the borrower, a copy code chooses the book. An unknown code is
+    // reported and changes nothing. Answers whether the code chose something.
+    bool scanned(const QString& code);
 
     // The moment proposed as take-away time and used by the membership check (the clock unless
     // set).
@@ -79,6 +83,8 @@ public:
     QLineEdit* condition() const { return condition_; }
     QLineEdit* takeAwayTime() const { return takeAway_; }
     QPlainTextEdit* notes() const { return notes_; }
+    QLineEdit* barcode() const { return barcode_; }
+    QLineEdit* dueDate() const { return dueDate_; }
     ui::RecordCountDisplay& bookCount() const { return *bookCount_; }
     ui::RecordCountDisplay& lendingCount() const { return *lendingCount_; }
     TQuickReport22& sheet() const { return *sheet_; }
@@ -97,6 +103,9 @@ private:
     void searchBooks(const QString& column, const QString& text);
     void fillBorrowers(const QStringList& entries);
     void offerBorrower(const QString& entry);
+    void readLendingPeriod();
+    void showDueDate();
+    bool scannedBook(qint64 bookRowId, const QString& code);
 
     db::TDataModule1& dm_;
     Dialogs& dialogs_;
@@ -107,6 +116,9 @@ private:
     std::unique_ptr<SavedFilter> saved_;
     QString chosenYear_;       // KIADEV of the chosen book, for the sheet
     qint64 chosenBookId_ = 0;  // the chosen book row's identity (0: none, or the table has none)
+    int lendingDays_ = 0;      // the shared period as last read, for the due date shown
+    // The borrower came from a scanned card: a store keeps it for the next book.
+    bool keepBorrower_ = false;
 
     QLineEdit* titleSearch_;
     QLineEdit* isbnSearch_;
@@ -121,6 +133,8 @@ private:
     QLineEdit* condition_;
     QLineEdit* takeAway_;
     QPlainTextEdit* notes_;
+    QLineEdit* barcode_;
+    QLineEdit* dueDate_;
     ui::RecordCountDisplay* bookCount_;
     ui::RecordCountDisplay* lendingCount_;
 };

@@ -3,6 +3,7 @@
 #include "common/DateText.h"
 #include "common/Dialogs.h"
 #include "database/DataModule.h"
+#include "lending/Circulation.h"
 #include "lending/LendingForm.h"
 #include "lending/LendingOperations.h"
 #include "lending/LendingSheet.h"
@@ -55,6 +56,7 @@ TForm29::TForm29(db::TDataModule1& dataModule, Dialogs& dialogs,
       condition_(makeField(this, 200)),
       returnTime_(makeField(this, 30)),
       notes_(makeNotes(this)),
+      barcode_(makeField(this, 40)),
       lentBooks_(new ui::RecordCountDisplay(QStringLiteral("Kölcsönzött könyvek száma"), this)),
       openLendings_(
           new ui::RecordCountDisplay(QStringLiteral("Nyitott kölcsönzések száma"), this)) {
@@ -85,8 +87,18 @@ TForm29::TForm29(db::TDataModule1& dataModule, Dialogs& dialogs,
     auto* search = new QGridLayout;
     addCaptioned(search, 0, 0, QStringLiteral("Cím"), titleSearch_);
     addCaptioned(search, 0, 1, QStringLiteral("Kölcsönzés időpontja"), timeSearch_);
+    addCaptioned(search, 0, 2, QStringLiteral("Vonalkód"), barcode_);
     search->setColumnStretch(0, 3);
     search->setColumnStretch(1, 1);
+    search->setColumnStretch(2, 1);
+    barcode_->setObjectName(QStringLiteral("barcode"));
+    barcode_->setProperty(ui::kOwnsEnterProperty, true);
+    ui::setHint(barcode_, QStringLiteral("Vonalkód|A visszahozott könyv vonalkódja !"));
+    connect(barcode_, &QLineEdit::returnPressed, this, [this] {
+        const QString code = barcode_->text();
+        barcode_->clear();
+        ui::runCommand([&] { scanned(code); });
+    });
     body->addLayout(search);
 
     grid_->setDataset(
@@ -229,6 +241,11 @@ void TForm29::choose() {
         release();
         return;
     }
+    chooseCurrentLending();
+}
+
+void TForm29::chooseCurrentLending() {
+    db::TableDataset& lendings = dm_.tbl_Kolcsonzes;
     // Editing an empty dataset would insert a row: an empty grid chooses nothing.
     if (lendings.isEmpty() || !lendings.edit() || !lendings.isEditing()) {
         dialogs_.attention(kNotChoosable);
@@ -248,6 +265,33 @@ void TForm29::choose() {
         chosenColumns_ << f.name;
         chosenValues_ << lendings.valueAt(lendings.currentRow(), f.name);
     }
+}
+
+bool TForm29::scanned(const QString& typed) {
+    const QString code = typed.trimmed();
+    if (code.isEmpty()) return false;
+    const std::optional<qint64> id = readCopyCode(code);
+    const std::optional<BookRow> book =
+        id ? readBookRow(dm_.UniConnection2, *id) : std::optional<BookRow>();
+    if (!book) {
+        dialogs_.attention(QStringLiteral("Ismeretlen vonalkód: ") + code +
+                           QStringLiteral(" (nincs ilyen könyv) !"));
+        return false;
+    }
+    // The open lending of the scanned book (the grid shows only open lendings).
+    db::TableDataset& lendings = dm_.tbl_Kolcsonzes;
+    lendings.refresh();
+    const int row = lendings.rowOf({QStringLiteral("KONYV_CIM")}, {book->title});
+    if (row < 0) {
+        dialogs_.attention(QStringLiteral("A könyvnek nincs nyitott kölcsönzése: ") + book->title +
+                           QStringLiteral(" !"));
+        return false;
+    }
+    clearChosenLending();
+    release();
+    lendings.setCurrentRow(row);
+    chooseCurrentLending();
+    return !chosenTitle_->text().isEmpty();
 }
 
 bool TForm29::findChosenLending() {

@@ -57,6 +57,9 @@ public:
     void refresh();
     // "Választ  /  Visszavon": chooses the current lending, or releases the chosen one.
     void choose();
+    // A code from the barcode field (a scanner types it and Enter): the copy code of a lent
+    // book chooses its open lending. An unknown code is reported and changes nothing.
+    bool scanned(const QString& code);
 
     // The moment proposed as return time (the clock unless set).
     void setClock(std::function<QDateTime()> clock) { clock_ = std::move(clock); }
@@ -72,6 +75,7 @@ public:
     QLineEdit* borrower() const { return borrower_; }
     QLineEdit* condition() const { return condition_; }
     QLineEdit* returnTime() const { return returnTime_; }
+    QLineEdit* barcode() const { return barcode_; }
     QPlainTextEdit* notes() const { return notes_; }
     ui::RecordCountDisplay& lentBooksCount() const { return *lentBooks_; }
     ui::RecordCountDisplay& openLendingsCount() const { return *openLendings_; }
@@ -86,6 +90,7 @@ private:
     void updateCounters();
     void clearInput();
     void clearChosenLending();
+    void chooseCurrentLending();
     void release();
     void searchLendings(const QString& column, const QString& text);
     // Makes the chosen lending's row current again; false when it is no longer in the grid.
@@ -114,6 +119,7 @@ private:
     QLineEdit* condition_;
     QLineEdit* returnTime_;
     QPlainTextEdit* notes_;
+    QLineEdit* barcode_;
     ui::RecordCountDisplay* lentBooks_;
     ui::RecordCountDisplay* openLendings_;
 };

@@ -3,6 +3,7 @@
 #include "common/DateText.h"
 #include "common/Dialogs.h"
 #include "database/LocalStore.h"
+#include "printing/Barcode.h"
 
 namespace polcaro::masterdata {
 
@@ -25,6 +26,8 @@ constexpr double kCompanyTop = 7.9, kCompanyHeight = 26.7;
 constexpr double kNumberTop = 33.6, kNumberHeight = 19.6;
 constexpr double kPersonTop = 52.9, kPersonHeight = 25.7;
 constexpr double kIssueTop = 78.3, kIssueHeight = 25.7;
+// Below the card's boxes: the membership number as Code 128, for the lending desk's scanner.
+constexpr double kCodeTop = kIssueTop + kIssueHeight, kCodeHeight = 15.0;
 // The texts keep this distance from the box sides.
 constexpr double kInset = 1.5;
 constexpr double kInnerWidth = kCardWidthMm - 2 * kInset;
@@ -51,7 +54,7 @@ QString readIssueLine(db::LocalTable& config, Dialogs& dialogs, const QDate& tod
 
 MembershipCardReport::MembershipCardReport()
     : ReportTemplate(QStringLiteral("Tagsági Igazolvány"), PageOrientation::Landscape) {
-    Band& card = detail(kIssueTop + kIssueHeight + 1.0);
+    Band& card = detail(kCodeTop + kCodeHeight + 1.0);
     // The captions and the values beside them are placed so that they share a baseline.
 
     card.addLabel({0, 0, kCardWidthMm}, QStringLiteral("Tagsági Igazolvány"),
@@ -85,11 +88,14 @@ MembershipCardReport::MembershipCardReport()
     issued = &card.addLabel({kInset, kIssueTop + 8.2, kInnerWidth}, {}, arial(8).centred());
     card.addLabel({kInset, kIssueTop + 19.0, kInnerWidth}, QString(74, QLatin1Char('.')),
                   arial(8).centred());
+
+    numberCode = &card.addBarcode({kInset, kCodeTop + 1.5, kInnerWidth, kCodeHeight - 3.0});
 }
 
 void MembershipCardReport::fill(const MembershipCardData& data) {
     for (size_t i = 0; i < company.size(); ++i) company[i]->setCaption(data.company[i]);
     membershipNumber->setCaption(data.membershipNumber);
+    numberCode->setCode(data.membershipNumber.trimmed());
     validity->setCaption(data.validity);
     name->setCaption(data.name);
     address->setCaption(data.address);

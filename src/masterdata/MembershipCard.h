@@ -11,6 +11,7 @@
 //   ├ "Kiállítás helye, dátuma:"             ┤  Baskerville Old Face 10 bold
 //   │        place, date of issue            │  Arial 8, centred
 //   └ .......... (74 full stops) ..........  ┘  signature line
+//     ▌▌▌ membership number as Code 128 ▌▌▌      below the card, for the desk's scanner
 //
 // TForm21 holds the template: the entry windows fill its labels and preview it.
 
@@ -62,6 +63,8 @@ public:
 
     std::array<printing::LabelElement*, 4> company{};
     printing::LabelElement* membershipNumber = nullptr;
+    // The membership number as Code 128, below the card's boxes.
+    printing::BarcodeElement* numberCode = nullptr;
     printing::LabelElement* validity = nullptr;
     printing::LabelElement* name = nullptr;
     printing::LabelElement* address = nullptr;

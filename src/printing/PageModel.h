@@ -43,6 +43,11 @@ struct PageRect {
     QRectF clip;
 };
 
+// A filled black rectangle: the bars of a barcode, kept as vectors so print and PDF stay sharp.
+struct PageBar {
+    QRectF rect;
+};
+
 // A picture stretched into `rect`; when `clip` is not null only the part inside it shows (a band
 // cut at the bottom of the page).
 struct PageImage {
@@ -55,6 +60,7 @@ struct Page {
     int number = 0;  // 1-based
     std::vector<PageImage> images;
     std::vector<PageRect> rects;
+    std::vector<PageBar> bars;
     std::vector<PageLine> lines;
     std::vector<PageText> texts;
 

@@ -47,6 +47,11 @@ QString dumpPageModel(const PageModel& model) {
             if (!r.clip.isNull()) out += QStringLiteral(" clip=(%1)").arg(rectText(r.clip));
             out += QLatin1Char('\n');
         }
+        if (!page.bars.empty()) {
+            QRectF all;
+            for (const PageBar& b : page.bars) all = all.united(b.rect);
+            out += QStringLiteral("  bars  %1 count=%2\n").arg(rectText(all)).arg(page.bars.size());
+        }
         for (const PageLine& l : page.lines) {
             out += QStringLiteral("  line  %1,%2 -> %3,%4 pen=%5\n")
                        .arg(mm(l.line.x1()), mm(l.line.y1()), mm(l.line.x2()), mm(l.line.y2()),

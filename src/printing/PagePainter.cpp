@@ -52,6 +52,15 @@ void paintPage(QPainter& painter, const Page& page, double k) {
         painter.drawRect(scaled(rect.rect, k));
         painter.restore();
     }
+    if (!page.bars.empty()) {
+        // Bars touch their neighbours exactly: no antialiased seams between them.
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        for (const PageBar& bar : page.bars) painter.drawRect(scaled(bar.rect, k));
+        painter.restore();
+    }
     for (const PageLine& line : page.lines) {
         painter.setPen(pen(line.penWidth, k));
         painter.drawLine(QLineF(line.line.p1() * k, line.line.p2() * k));

@@ -1,5 +1,7 @@
 #include "printing/ReportBand.h"
 
+#include "printing/Barcode.h"
+
 #include "printing/ItemModelDataSource.h"
 
 namespace polcaro::printing {
@@ -52,6 +54,10 @@ ImageElement& Band::addImage(const Frame& frame) {
 
 ShapeElement& Band::addShape(const Frame& frame, ShapeKind kind, double penWidthMm) {
     return add<ShapeElement>(frame, kind, penWidthMm);
+}
+
+BarcodeElement& Band::addBarcode(const Frame& frame) {
+    return add<BarcodeElement>(frame);
 }
 
 }  // namespace polcaro::printing

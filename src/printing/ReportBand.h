@@ -13,6 +13,7 @@ class QAbstractItemModel;
 namespace polcaro::printing {
 
 class ReportDataSource;
+class BarcodeElement;
 
 enum class BandKind {
     PageHeader,  // at the top of every page, the first included
@@ -56,6 +57,8 @@ public:
     ImageElement& addImage(const Frame& frame);
     ShapeElement& addShape(const Frame& frame, ShapeKind kind = ShapeKind::Rectangle,
                            double penWidthMm = kDefaultPenMm);
+    // A Code 128 symbol (see Barcode.h).
+    BarcodeElement& addBarcode(const Frame& frame);
 
     const std::vector<std::unique_ptr<ReportElement>>& elements() const { return elements_; }
     // Removes every element; references to them become invalid.

@@ -151,6 +151,9 @@ void TForm1::buildMenu() {
     addMenuItem(data, QStringLiteral("Cég adatok"),
                 QStringLiteral("Kölcsönzésnél nyomtatandó cég adatok karbantartása !"),
                 C::CompanyData, true);
+    addMenuItem(data, QStringLiteral("Kölcsönzési beállítások"),
+                QStringLiteral("Kölcsönzési idő, korlát, felszólítások és címkék beállítása !"),
+                C::CirculationSettings, true);
     addMenuItem(data, QStringLiteral("Könyv adatok"),
                 QStringLiteral("Könyv adatok karbantartása !"), C::BookList, true);
     addMenuItem(data, QStringLiteral("Könyvek betöltése MARC fájlból"),
@@ -189,6 +192,10 @@ void TForm1::buildMenu() {
                 C::BookBrowse, true);
     addMenuItem(browse, QStringLiteral("Kölcsönzések"),
                 QStringLiteral("Kölcsönzés adatok áttekintése !"), C::LendingBrowse, true);
+    addMenuItem(browse, QStringLiteral("Lejárt kölcsönzések"),
+                QStringLiteral("Lejárt kölcsönzések és felszólító levelek !"), C::OverdueLendings);
+    addMenuItem(browse, QStringLiteral("Vonalkódos címkék"),
+                QStringLiteral("Könyvek vonalkódos címkéinek nyomtatása !"), C::BookLabels);
     addMenuItem(browse, QStringLiteral("Könyv A - Z"),
                 QStringLiteral("Könyv és könyvkereskedelmi kislexikon !"), C::Lexicon, true);
 

@@ -55,6 +55,9 @@ enum class MainCommand {
     PersonStatistics,     // `TForm58`, guarded by `KOSZ`
     BookStatistics,       // `TForm61`, guarded by `Konyv`
     LendingStatistics,    // `TForm60`, guarded by `Kolcsonzes`
+    CirculationSettings,  // the shared lending period, loan limit, reminder texts, labels
+    OverdueLendings,      // the overdue lendings and the reminder letters
+    BookLabels,           // barcode label sheets
     DiscardLog,           // `TForm62`
     Backup,               // "Mentés": the whole database into one backup file
     Restore,              // "Visszatöltés": a backup file into a database

@@ -7,6 +7,7 @@
 #include "database/DataModule.h"
 #include "books/MarcCommands.h"
 #include "books/import/SheetImport.h"
+#include "circulation/CirculationWindows.h"
 #include "discard/DiscardWindows.h"
 #include "lending/LendingBrowseWindows.h"
 #include "lending/LendingWindows.h"
@@ -47,6 +48,10 @@ ProgramWindows::ProgramWindows(db::TDataModule1& dm, Dialogs& dialogs, TForm1& m
     main.setCommand(MainCommand::Restore, [this] { backup_->restore(); });
     charts_ = new charts::ChartWindow(dm, dialogs, &main);
     main.setCommand(MainCommand::Charts, [this] { charts_->showModal(); });
+    circulation_ = std::make_unique<circulation::CirculationWindows>(dm, dialogs, &main);
+    main.setCommand(MainCommand::CirculationSettings, [this] { circulation_->showSettings(); });
+    main.setCommand(MainCommand::OverdueLendings, [this] { circulation_->showOverdue(); });
+    main.setCommand(MainCommand::BookLabels, [this] { circulation_->showLabels(); });
 }
 
 ProgramWindows::~ProgramWindows() = default;

@@ -40,6 +40,9 @@ class ChartWindow;
 namespace polcaro {
 class QtProgress;
 }
+namespace polcaro::circulation {
+class CirculationWindows;
+}
 
 namespace polcaro::shell {
 
@@ -65,6 +68,7 @@ public:
     lending::LendingBrowseWindows& lendingBrowse() const { return *lendingBrowse_; }
     backup::BackupCommands& backup() const { return *backup_; }
     charts::ChartWindow& charts() const { return *charts_; }
+    circulation::CirculationWindows& circulation() const { return *circulation_; }
 
 private:
     void wireMasterData(TForm1& main);
@@ -84,6 +88,7 @@ private:
     std::unique_ptr<QtProgress> progress_;
     std::unique_ptr<backup::BackupCommands> backup_;
     charts::ChartWindow* charts_ = nullptr;  // a child of the main window
+    std::unique_ptr<circulation::CirculationWindows> circulation_;
 };
 
 }  // namespace polcaro::shell

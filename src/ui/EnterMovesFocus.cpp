@@ -26,6 +26,8 @@ bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event) {
         return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != window_) return false;
+    // A field that takes Enter as its own (a scanner's code ends with it) keeps it.
+    if (w->property(kOwnsEnterProperty).toBool()) return false;
     // The line edit inside an editable combo box or spin box counts as that control.
     const bool single = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
                         qobject_cast<QCheckBox*>(w) || qobject_cast<QAbstractSpinBox*>(w);

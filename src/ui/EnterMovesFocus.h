@@ -9,6 +9,10 @@ class QWidget;
 
 namespace polcaro::ui {
 
+// A widget with this property set true keeps its Enter (a barcode field: the scanner ends each
+// code with Enter, which the field handles itself).
+inline constexpr const char* kOwnsEnterProperty = "polcaroOwnsEnter";
+
 class EnterMovesFocus : public QObject {
     Q_OBJECT
 public:

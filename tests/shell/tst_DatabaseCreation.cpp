@@ -152,8 +152,10 @@ private Q_SLOTS:
         QCOMPARE(dialogs_->waitDepth(), 0);
         QVERIFY(databaseExists(name));
 
-        // The same structure as the reference database made by the test fixture.
-        test::TestDatabase reference(QStringLiteral("reference"));
+        // The same structure as the reference database made by the test fixture (the creation
+        // makes the 21 tables; the schema steps come after the login).
+        test::TestDatabase reference(QStringLiteral("reference"), true,
+                                     test::SchemaStepsRun::NotRun);
         QCOMPARE(structure(name), structure(reference.name()));
 
         // The working connection now uses the database: the datasets work on it.

@@ -115,10 +115,20 @@ void TestDatabase::killSession(qint64 id) const {
 }
 
 void TestDatabase::emptyTables() const {
-    // The step record stays: it tells what the tables have, not what they hold.
+    // The step record stays: it tells what the tables have, not what they hold. The tables the
+    // steps added are emptied with the 21.
     for (const db::Table& t : db::schemaTables())
         admin_->execDirect(QStringLiteral("DELETE FROM %1.%2")
                                .arg(db::quoteIdentifier(name_), db::quoteIdentifier(t.name)));
+    QSqlQuery added = admin_->exec(
+        QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = ? "
+                       "AND TABLE_NAME IN ('Kolcsonzes_Beallitas', 'Felszolitas')"),
+        {name_});
+    QStringList tables;
+    while (added.next()) tables << added.value(0).toString();
+    for (const QString& t : tables)
+        admin_->execDirect(QStringLiteral("DELETE FROM %1.%2")
+                               .arg(db::quoteIdentifier(name_), db::quoteIdentifier(t)));
 }
 
 }  // namespace polcaro::test

@@ -26,12 +26,9 @@ QString tooLongText(const QString& label, int length) {
 }
 
 std::optional<QString> unrepresentable(const QString& label, const QString& text) {
-    const std::optional<QChar> bad = firstNonLatin2(text);
+    const std::optional<QString> bad = firstUnstorable(text);
     if (!bad) return std::nullopt;
-    return QStringLiteral(
-               "A(z) %1 mező olyan karaktert tartalmaz (%2), amelyet az adatbázis nem tud "
-               "tárolni !")
-        .arg(label, QString(*bad));
+    return unstorableCharacterMessage(label, *bad);
 }
 
 // Every ISBN of the catalogue, compared by isbnKey.

@@ -1,0 +1,108 @@
+#include "circulation/CirculationSettingsWindow.h"
+
+#include "circulation/LabelSheet.h"
+#include "common/Dialogs.h"
+#include "database/DataModule.h"
+#include "lending/Circulation.h"
+#include "ui/EnterMovesFocus.h"
+#include "ui/GuardedCommand.h"
+#include "ui/Hints.h"
+#include "ui/WindowStrip.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace polcaro::circulation {
+
+CirculationSettingsWindow::CirculationSettingsWindow(db::TDataModule1& dm, Dialogs& dialogs,
+                                                     QWidget* parent)
+    : ui::ModalWindow(parent),
+      dm_(dm),
+      dialogs_(dialogs),
+      days_(new QSpinBox(this)),
+      limit_(new QSpinBox(this)),
+      texts_{new QPlainTextEdit(this), new QPlainTextEdit(this), new QPlainTextEdit(this)},
+      layout_(new QComboBox(this)) {
+    setObjectName(QStringLiteral("CirculationSettingsWindow"));
+    setWindowTitle(QStringLiteral("Kölcsönzési beállítások:"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 10);
+    auto* strip = new ui::WindowStrip(this);
+    ui::onCommand(
+        strip->addButton(QStringLiteral("Tárol"), QStringLiteral("Megadott adatok tárolása !")),
+        &QPushButton::clicked, this, [this] { store(); });
+    ui::onCommand(
+        strip->addButton(QStringLiteral("Elvet"), QStringLiteral("Megadott adatok elvetése !")),
+        &QPushButton::clicked, this, [this] { discard(); });
+    strip->addStretch();
+    ui::onCommand(strip->addButton(QStringLiteral("Befejezés"), QStringLiteral("Befejezés !")),
+                  &QPushButton::clicked, this, [this] { finish(); });
+    layout->addWidget(strip);
+
+    auto* form = new QFormLayout;
+    form->setContentsMargins(10, 6, 10, 0);
+    days_->setRange(1, lending::kMaxLendingDays);
+    form->addRow(QStringLiteral("Kölcsönzési idő (nap)"), days_);
+    limit_->setRange(0, 999);
+    limit_->setSpecialValueText(QStringLiteral("nincs korlát"));
+    form->addRow(QStringLiteral("Kölcsönzési korlát (könyv / kölcsönző)"), limit_);
+    const QString captions[] = {QStringLiteral("1. felszólítás szövege"),
+                                QStringLiteral("2. felszólítás szövege"),
+                                QStringLiteral("3. felszólítás szövege")};
+    for (int i = 0; i < 3; ++i) {
+        texts_[i]->setTabChangesFocus(true);
+        texts_[i]->setMinimumSize(520, 70);
+        form->addRow(captions[i], texts_[i]);
+    }
+    for (const LabelLayout& l : labelLayouts()) layout_->addItem(l.name);
+    form->addRow(QStringLiteral("Címkeív"), layout_);
+    layout->addLayout(form);
+    ui::setHint(days_, QStringLiteral("Kölcsönzési idő|Naptári napok az elviteltől a lejáratig !"));
+    ui::setHint(limit_, QStringLiteral("Kölcsönzési korlát|Egy kölcsönzőnél egyszerre lévő "
+                                       "könyvek legnagyobb száma (0: nincs korlát) !"));
+    ui::EnterMovesFocus::install(this);
+}
+
+void CirculationSettingsWindow::showEvent(QShowEvent* event) {
+    ui::ModalWindow::showEvent(event);
+    ui::runCommand([this] { discard(); });
+    days_->setFocus(Qt::OtherFocusReason);
+}
+
+void CirculationSettingsWindow::discard() {
+    const lending::CirculationSettings s = lending::readCirculationSettings(dm_.UniConnection2);
+    days_->setValue(s.lendingDays);
+    limit_->setValue(s.loanLimit.value_or(0));
+    for (int i = 0; i < 3; ++i) texts_[i]->setPlainText(s.reminderTexts[i]);
+    layout_->setCurrentText(circulation::labelLayout(s.labelLayout).name);
+}
+
+bool CirculationSettingsWindow::store() {
+    if (!lending::circulationSchemaPresent(dm_.UniConnection2)) {
+        dialogs_.attention(
+            QStringLiteral("A kölcsönzési beállítások nem tárolhatók, mert az "
+                           "adatbázis bővítése még nem futott le !"));
+        return false;
+    }
+    lending::CirculationSettings s;
+    s.lendingDays = days_->value();
+    if (limit_->value() > 0) s.loanLimit = limit_->value();
+    for (int i = 0; i < 3; ++i) {
+        s.reminderTexts[i] = texts_[i]->toPlainText();
+        if (s.reminderTexts[i].trimmed().isEmpty()) {
+            dialogs_.attention(
+                QStringLiteral("A(z) %1. felszólítás szövege nincs megadva !").arg(i + 1));
+            return false;
+        }
+    }
+    s.labelLayout = layout_->currentText();
+    lending::writeCirculationSettings(dm_.UniConnection2, s);
+    dialogs_.attention(QStringLiteral("Adatok tárolása megtörtént !"));
+    return true;
+}
+
+}  // namespace polcaro::circulation
