@@ -45,10 +45,13 @@ QByteArray readCurrentBookPhoto(const db::Dataset& query) {
     if (title.isNull()) return {};
     // The plain comparison lets the server use the title index; the exact one keeps a title
     // that differs only in letter case from being taken.
+    // Each condition appends its values in turn: the order of the marks is the order of the
+    // values.
     QVariantList params;
-    const QString where =
-        db::indexedExactMatch(QStringLiteral("CIM"), title, params) + QStringLiteral(" AND ") +
+    const QString byTitle = db::indexedExactMatch(QStringLiteral("CIM"), title, params);
+    const QString byIsbn =
         db::exactMatch(QStringLiteral("ISBN"), query.value(QStringLiteral("ISBN")), params);
+    const QString where = byTitle + QStringLiteral(" AND ") + byIsbn;
     QSqlQuery q = query.connection().exec(
         QStringLiteral("SELECT FOTO FROM Konyv WHERE %1 LIMIT 1").arg(where), params,
         QStringLiteral("photo"));

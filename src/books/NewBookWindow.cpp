@@ -33,7 +33,20 @@ void TForm24::discard() {
 }
 
 bool TForm24::store() {
-    const NewBookOutcome outcome = store_.storeNewBook(form().input(), form().photoBox()->bytes());
+    NewBookOutcome outcome;
+    for (;;) {
+        try {
+            outcome = store_.storeNewBook(form().input(), form().photoBox()->bytes());
+            break;
+        } catch (const db::DbError& e) {
+            // A failure outside the dataset's own store (the title's lock, the server's check,
+            // the commit, a lost connection) is said as a failed store is; Retry runs it again.
+            db::DatasetHandler* handler = dm_.tbl_Konyv.handler();
+            if (!handler || handler->onError(dm_.tbl_Konyv, db::FailedOperation::Post, e) !=
+                                db::ErrorAnswer::Retry)
+                return false;
+        }
+    }
     if (!outcome.done) {
         if (!outcome.message.isEmpty()) dialogs_.attention(outcome.message);
         return false;

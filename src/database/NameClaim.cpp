@@ -38,8 +38,17 @@ bool NameClaim::taken(const QString& column, qint64 exceptId) const {
         sql += QStringLiteral(" AND %1 <> ?").arg(quoteIdentifier(rowIdColumn()));
         params << exceptId;
     }
-    QSqlQuery q = c_.exec(sql + QStringLiteral(" LIMIT 1"), params, QStringLiteral("post"));
-    return q.next();
+    try {
+        QSqlQuery q = c_.exec(sql + QStringLiteral(" LIMIT 1"), params, QStringLiteral("post"));
+        return q.next();
+    } catch (const DbError& e) {
+        // A name with a character the column's character set cannot hold (the server refuses
+        // to compare it: illegal mix of collations) is held by no row; the store that follows
+        // refuses it, naming the field and the character.
+        const int code = e.serverErrorNumber();
+        if (code == 1267 || code == 1270 || code == 1271) return false;
+        throw;
+    }
 }
 
 }  // namespace polcaro::db

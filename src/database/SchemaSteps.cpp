@@ -119,6 +119,13 @@ QStringList SchemaSteps::recorded() const {
     return names;
 }
 
+bool SchemaSteps::hasPending() const {
+    const QStringList done = recorded();
+    for (const SchemaStep& s : steps_)
+        if (!done.contains(s.name)) return true;
+    return false;
+}
+
 void SchemaSteps::ensureRecordTable() const {
     const SchemaChange change = createTableChange(
         QLatin1String(kSchemaStepTable),
@@ -220,7 +227,13 @@ SchemaStepsOutcome runSchemaStepsAfterLogin(const Connection& connection, Dialog
     SchemaStepsOutcome outcome;
     {
         WaitCursor wait(dialogs);
-        outcome = SchemaSteps(connection).run();
+        if (!SchemaSteps(connection).hasPending()) return outcome;
+        Connection own(QStringLiteral("polcaro-schema-steps"));
+        own.setSettings(connection.settings());
+        own.setLockWaitSeconds(connection.lockWaitSeconds());
+        own.setNetworkTimeoutSeconds(kSchemaStepNetworkTimeoutSeconds);
+        own.connect();
+        outcome = SchemaSteps(own).run();
     }
     if (!outcome.complete)
         dialogs.attention(

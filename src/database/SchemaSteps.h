@@ -82,6 +82,8 @@ public:
 
     // The names of the recorded steps (none when the record table does not exist).
     QStringList recorded() const;
+    // Whether a step of the list is not recorded yet.
+    bool hasPending() const;
 
 private:
     void ensureRecordTable() const;
@@ -109,8 +111,12 @@ class Dialogs;
 
 namespace polcaro::db {
 
-// After the login, on the working connection: runs the steps and, when one could not run, says
-// so once ("Figyelem:"); the program goes on either way. Answers the outcome.
+// After the login: runs the steps and, when one could not run, says so once ("Figyelem:"); the
+// program goes on either way. Answers the outcome. The working connection only looks whether a
+// step is pending; the steps run on a connection of their own with the same settings and a long
+// network timeout, because a step on a large table (a key or an index over a million rows)
+// takes longer than the working connection waits for an answer.
+inline constexpr int kSchemaStepNetworkTimeoutSeconds = 4 * 3600;
 SchemaStepsOutcome runSchemaStepsAfterLogin(const Connection& connection, Dialogs& dialogs);
 
 }  // namespace polcaro::db

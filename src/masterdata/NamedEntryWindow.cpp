@@ -141,6 +141,19 @@ void NamedEntryWindow::commitOrReread(db::Transaction& transaction) {
     }
 }
 
+bool NamedEntryWindow::runStore(const std::function<bool()>& attempt) {
+    for (;;) {
+        try {
+            return attempt();
+        } catch (const db::DbError& e) {
+            db::DatasetHandler* handler = table().handler();
+            if (!handler ||
+                handler->onError(table(), db::FailedOperation::Post, e) != db::ErrorAnswer::Retry)
+                return false;
+        }
+    }
+}
+
 // --- New record ------------------------------------------------------------------------------
 
 NamedNewWindow::NamedNewWindow(const NamedEntity& entity, db::TDataModule1& dataModule,
@@ -154,9 +167,9 @@ bool NamedNewWindow::store() {
         return false;
     }
     if (!checkBeforeStore()) return false;
-    {
-        // Checked again on the server, under the name's lock, inside the store's transaction:
-        // a record stored meanwhile on another workstation is found there.
+    // Checked again on the server, under the name's lock, inside the store's transaction: a
+    // record stored meanwhile on another workstation is found there.
+    const bool stored = runStore([this] {
         db::NameClaim claim(table().connection(), table().tableName(), nameText());
         db::Transaction transaction(table().connection());
         if (claim.taken(entity().nameColumn)) {
@@ -165,7 +178,9 @@ bool NamedNewWindow::store() {
         }
         if (!table().append() || !writeAndPost(true)) return false;
         commitOrReread(transaction);
-    }
+        return true;
+    });
+    if (!stored) return false;
     discard();
     dialogs_.attention(QStringLiteral("Adatok tárolása megtörtént !"));
     return true;
@@ -270,7 +285,7 @@ bool NamedModifyWindow::rename() {
         dialogs_.attention(entity().nameTakenRename);
         return false;
     }
-    {
+    const bool renamed = runStore([&] {
         db::NameClaim claim(table().connection(), table().tableName(), newName);
         db::Transaction transaction(table().connection());
         if (claim.taken(entity().nameColumn)) {
@@ -285,7 +300,9 @@ bool NamedModifyWindow::rename() {
             return false;
         }
         commitOrReread(transaction);
-    }
+        return true;
+    });
+    if (!renamed) return false;
     dialogs_.attention(QStringLiteral("Név módosítás megtörtént !"));
     form().setText(entity().nameColumn, newName);
     rememberedName_ = newName;

@@ -10,6 +10,7 @@
 
 #include "masterdata/NamedEntity.h"
 #include "ui/ModalWindow.h"
+#include <functional>
 
 class QPushButton;
 
@@ -72,6 +73,10 @@ protected:
     bool writeAndPost(bool newRow);
     // Commits a store made inside `transaction`; a failed commit re-reads the rows and throws.
     void commitOrReread(db::Transaction& transaction);
+    // Runs a store that takes the name's lock and its own transaction. A failure outside the
+    // dataset's own store (the lock, the server's check, the commit, a lost connection) goes to
+    // the handler of a failed store, so the user reads the same message; Retry runs it again.
+    bool runStore(const std::function<bool()>& attempt);
     void showCount();
     QString nameText() const;
 

@@ -138,6 +138,14 @@ class TestBackup : public QObject {
     NoProgress noProgress_;
 
     db::Connection& admin() { return db_->admin(); }
+    // The base tables of the test database: the 21, and what the schema steps added.
+    int sourceTableCount() {
+        QSqlQuery q = admin().exec(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES "
+                                                  "WHERE TABLE_SCHEMA = ? AND TABLE_TYPE = "
+                                                  "'BASE TABLE'"),
+                                   {db_->name()});
+        return q.next() ? q.value(0).toInt() : -1;
+    }
     QString file(const QString& name) const { return dir_.filePath(name); }
     QString newName(const QString& label) {
         const QString name = db_->name() + QLatin1Char('_') + label;
@@ -226,7 +234,7 @@ private Q_SLOTS:
         const BackupSummary summary =
             writeBackup(db_->settings(), file(QStringLiteral("full.pmentes")), noProgress_);
         QCOMPARE(summary.info.schemaSteps, QStringList({"row-identity", "lent-book-row"}));
-        QCOMPARE(summary.manifest.tables.size(), std::size_t(22));
+        QCOMPARE(summary.manifest.tables.size(), std::size_t(sourceTableCount()));
 
         const QString target = newName(QStringLiteral("restored"));
         if (targetMadeBefore) {
@@ -410,7 +418,8 @@ private Q_SLOTS:
                          .arg(target));
         if (replaced) {
             QCOMPARE(dialogs.messages().last(),
-                     QStringLiteral("A visszatöltés sikeres: 22 tábla, 15 sor a(z) %1 adatbázisba.")
+                     QStringLiteral("A visszatöltés sikeres: %1 tábla, 15 sor a(z) %2 adatbázisba.")
+                         .arg(sourceTableCount())
                          .arg(target));
             QCOMPARE(tableStates(admin(), target), tableStates(admin(), db_->name()));
         } else {
@@ -424,6 +433,7 @@ private Q_SLOTS:
     // reminder then counts the days from that record.
     void backupCommandRecordsTheBackup() {
         populate(10);
+        const int tables = sourceTableCount();
         test::ScriptedDialogs dialogs;
         Settings settings;
         settings.localStoreTablePassword = QStringLiteral("tesztjel");
@@ -444,7 +454,8 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(file(QStringLiteral("parancs.pmentes.part"))));
         QCOMPARE(dialogs.messages().size(), 1);
         QVERIFY2(dialogs.messages().first().startsWith(
-                     QStringLiteral("Az adatok mentése sikeres: 22 tábla, 15 sor, ")),
+                     QStringLiteral("Az adatok mentése sikeres: %1 tábla, 15 sor, ")
+                         .arg(tables)),
                  qPrintable(dialogs.messages().first()));
         QCOMPARE(daysSinceLastBackup(dm.UniConnection2), std::optional<int>(0));
         dialogs.clear();

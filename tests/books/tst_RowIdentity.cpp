@@ -146,7 +146,7 @@ private Q_SLOTS:
                         const QString title = QStringLiteral("Közös cím %1").arg(round);
                         start.arrive_and_wait();
                         results[size_t(w)].push_back(
-                            store.storeNewBook(title, {title}, BookValues{}, {}));
+                            store.insertNewTitle(title, {title}, BookValues{}, {}));
                     }
                     const std::lock_guard<std::mutex> guard(making);
                     dm.reset();
