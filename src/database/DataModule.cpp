@@ -68,6 +68,9 @@ TDataModule1::TDataModule1(Dialogs& dialogs, const Settings& settings, const QSt
                &tbl_Kosz,      &tbl_Kszo,        &tbl_Nyomda,   &tbl_Penznem,    &tbl_S_Naplo,
                &tbl_Stat_tmp,  &tbl_Szallito,    &tbl_Szerzo,   &tbl_T_Irsz,     &tbl_Data,
                &tbl_Tip};
+    // The due date a lending records shows in the lending grids; it is an invisible column (an
+    // older copy's `SELECT *` keeps working), so it is named to be read.
+    tbl_Kolcsonzes.setReadAlongColumns({QStringLiteral("LEJARAT")});
     const std::pair<Dataset*, const char*> names[] = {{&tbl_Tip, "tbl_Tip"},
                                                       {&tbl_Kat, "tbl_Kat"},
                                                       {&tbl_Penznem, "tbl_Penznem"},

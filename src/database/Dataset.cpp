@@ -156,7 +156,7 @@ void Dataset::readRowsInto(std::vector<Row>& out, bool firstOnly) {
         // A query learns its columns from the result.
         const QSqlRecord rec = q.record();
         for (int i = 0; i < rec.count(); ++i)
-            fields_.push_back({rec.fieldName(i), columnTypeOf(rec.field(i).metaType()), 0, {}, {}});
+            fields_.push_back({rec.fieldName(i), columnTypeOf(rec.field(i).metaType()), 0, {}, {}, false});
     }
     out.clear();
     // Room for rows added later (a store, a re-read of some keys), so that adding one does not

@@ -61,6 +61,9 @@ struct FieldInfo {
     // A text column's character set and collation as the server has them (empty: unknown).
     QString charset;
     QString collation;
+    // Read with the row but never written, nor part of the row's identity: an invisible
+    // column a later schema step added (see TableDataset::setReadAlongColumns).
+    bool readAlong = false;
 };
 
 class Field;

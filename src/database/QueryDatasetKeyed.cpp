@@ -35,7 +35,7 @@ void QueryDataset::prepareKeyedFields() {
         QStringLiteral("open"));
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
-        fields_.push_back({rec.fieldName(i), columnTypeOf(rec.field(i).metaType()), 0, {}, {}});
+        fields_.push_back({rec.fieldName(i), columnTypeOf(rec.field(i).metaType()), 0, {}, {}, false});
     keyField_ = fieldIndex(keyed_->order);
     if (keyField_ < 0) detail::usage(QStringLiteral("Ismeretlen rendező oszlop: ") + keyed_->order);
 }

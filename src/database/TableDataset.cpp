@@ -198,6 +198,7 @@ QString TableDataset::identity(const Row& row, QVariantList& params) const {
         params << bindable(row.values[keyField_]);
     }
     for (size_t i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].readAlong) continue;
         const QString col = quoted(fields_[i].name);
         const QVariant& v = row.values[int(i)];
         if (isText(fields_[i].type))
@@ -296,6 +297,7 @@ void TableDataset::storeRow() {
     qint64 insertedId = 0;
     if (inserted) {
         for (size_t i = 0; i < fields_.size(); ++i) {
+            if (fields_[i].readAlong) continue;
             cols << quoted(fields_[i].name);
             params << bindable(buffer_[int(i)]);
         }
@@ -313,6 +315,7 @@ void TableDataset::storeRow() {
         if (!rowIdColumn_.isEmpty()) insertedId = q.lastInsertId().toLongLong();
     } else {
         for (size_t i = 0; i < fields_.size(); ++i) {
+            if (fields_[i].readAlong) continue;
             const QVariant& now = buffer_[int(i)];
             const QVariant& was = row.values[int(i)];
             if (now.isNull() == was.isNull() && (now.isNull() || now == was)) continue;

@@ -53,6 +53,12 @@ public:
     void setServerCondition(const QString& condition);
     const QString& serverCondition() const { return serverCondition_; }
 
+    // Invisible columns a schema step added (a `SELECT *` does not see them) that the rows are
+    // read with as well, from the next open: those the table has become fields after the
+    // table's own, shown like any other but never written nor part of a stored row's identity.
+    // A column the table lacks (the steps could not run) is left out.
+    void setReadAlongColumns(const QStringList& columns) { readAlongColumns_ = columns; }
+
     // Editing. insert() adds a blank row at the current position, append() at the end; both
     // end an edit in progress first. edit() fails into the handler when the row is held
     // elsewhere or gone. post() stores; on failure the handler decides, and Abort leaves the
@@ -119,6 +125,7 @@ private:
     QString table_;
     QString key_;
     QString serverCondition_;
+    QStringList readAlongColumns_;
     bool readOnly_ = false;
     QStringList notBlank_;
     // The named lock that holds the row in edit state; empty when none.

@@ -28,7 +28,7 @@ void TableDataset::prepareFields() {
             if (f.metaType().id() == QMetaType::QByteArray)
                 blobFields_ << f.name();
             else
-                fields_.push_back({f.name(), columnTypeOf(f.metaType()), 0, {}, {}});
+                fields_.push_back({f.name(), columnTypeOf(f.metaType()), 0, {}, {}, false});
         }
         keyField_ = fieldIndex(key_);
         learnCharsets();
@@ -38,7 +38,7 @@ void TableDataset::prepareFields() {
         if (c.isBlob())
             blobFields_ << c.name;
         else
-            fields_.push_back({c.name, c.type, c.width, {}, {}});
+            fields_.push_back({c.name, c.type, c.width, {}, {}, false});
     }
     keyField_ = fieldIndex(key_);
     learnCharsets();
@@ -57,6 +57,13 @@ void TableDataset::learnCharsets() {
     while (q.next()) {
         // The invisible primary key the schema steps add: rows are told apart by it.
         if (q.value(0).toString() == rowIdColumn()) rowIdColumn_ = rowIdColumn();
+        if (fieldIndex(q.value(0).toString()) < 0 &&
+            readAlongColumns_.contains(q.value(0).toString(), Qt::CaseInsensitive)) {
+            // Its kind matters only for writing, which it never is; its value stays as read.
+            FieldInfo along{q.value(0).toString(), ColumnType::Integer, 0, {}, {}, true};
+            fields_.push_back(along);
+            continue;
+        }
         const int i = fieldIndex(q.value(0).toString());
         if (i < 0) continue;
         const QString charset = q.value(1).toString();
@@ -141,6 +148,8 @@ void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
 
 QVariant TableDataset::fromServer(int field, const QVariant& v) const {
     if (v.isNull()) return QVariant();
+    // A read-along column keeps the driver's own value (a DATE stays a QDate).
+    if (fields_[size_t(field)].readAlong) return v;
     switch (fields_[size_t(field)].type) {
         case ColumnType::Integer:
             return v.toInt();

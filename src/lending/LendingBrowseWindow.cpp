@@ -2,6 +2,7 @@
 
 #include "common/Dialogs.h"
 #include "database/DataModule.h"
+#include "lending/Circulation.h"
 #include "lending/LendingListReport.h"
 #include "lending/LendingSheetReport.h"
 #include "printing/FormattedDatasetSource.h"
@@ -32,7 +33,7 @@ const ui::BrowseQuery& lendingBrowseQuery() {
 
 namespace {
 
-std::vector<ui::GridColumn> lendingGridColumns() {
+std::vector<ui::GridColumn> lendingGridColumns(const DueDateColumn& dueDates) {
     const Qt::Alignment centre = Qt::AlignHCenter;
     const auto flag = printing::flagText;
     return {
@@ -42,6 +43,7 @@ std::vector<ui::GridColumn> lendingGridColumns() {
         {QStringLiteral("KONYV_SZERZO"), QStringLiteral("Könyv - szerző"), 150},
         {QStringLiteral("KONYV_ISBN"), QStringLiteral("Könyv - ISBN"), 110},
         {QStringLiteral("ELVITEL_DATIDOP"), QStringLiteral("Kölcsönzés időpontja"), 140, centre},
+        dueDates.column(),
         {QStringLiteral("ELVITEL_ALLAPOT"), QStringLiteral("Könyv állapota elvitelkor"), 170},
         {QStringLiteral("VISSZAH_DATIDOP"), QStringLiteral("Visszavét időpontja"), 140, centre},
         {QStringLiteral("VISSZAH_ALLAPOT"), QStringLiteral("Könyv állapota visszavételkor"), 190},
@@ -51,6 +53,15 @@ std::vector<ui::GridColumn> lendingGridColumns() {
             .withFormat(flag),
         {QStringLiteral("SELEJTEZVE_DAT"), QStringLiteral("Selejtezés dátuma"), 110},
     };
+}
+
+// The browse's statement: `SELECT *` does not see the invisible due-date column, so it is
+// named where the table has it.
+ui::BrowseQuery browseQueryOf(const db::Connection& connection) {
+    ui::BrowseQuery query = lendingBrowseQuery();
+    if (circulationSchemaPresent(connection))
+        query.select += QStringLiteral(", `%1`").arg(QLatin1String(kDueDateColumn));
+    return query;
 }
 
 }  // namespace
@@ -100,6 +111,7 @@ TForm49::TForm49(db::TDataModule1& dm, Dialogs& dialogs, TQuickReport52& sheet,
 }
 
 void TForm49::showEvent(QShowEvent* event) {
+    dueDates_.readPeriod(query_.connection());
     ui::ModalWindow::showEvent(event);
     listAll();
     // Columns as wide as their titles and texts, the window as wide as its columns.
@@ -108,7 +120,7 @@ void TForm49::showEvent(QShowEvent* event) {
 
 void TForm49::listAll() {
     // Ordered as the take-away time's text reads (yyyy.mm.dd hh:nn:ss).
-    ui::reopenQuery(query_, lendingBrowseQuery().everyRow(), {}, dialogs_);
+    ui::reopenQuery(query_, browseQueryOf(query_.connection()).everyRow(), {}, dialogs_);
     bindGrid();
     showCount();
 }
@@ -119,7 +131,7 @@ void TForm49::search() {
 
 void TForm49::searchFor(const QString& text) {
     WaitCursor wait(dialogs_);
-    const ui::BrowseQuery& q = lendingBrowseQuery();
+    const ui::BrowseQuery q = browseQueryOf(query_.connection());
     ui::reopenQuery(query_, q.matching(), q.searchParams(text), dialogs_);
     bindGrid();
     showCount();
@@ -127,7 +139,7 @@ void TForm49::searchFor(const QString& text) {
 
 void TForm49::bindGrid() {
     if (gridBound_ || !query_.isOpen()) return;
-    grid_->setDataset(query_, lendingGridColumns());
+    grid_->setDataset(query_, lendingGridColumns(dueDates_));
     gridBound_ = true;
 }
 

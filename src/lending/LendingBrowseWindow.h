@@ -4,6 +4,7 @@
 // free-text search over eleven columns, "N" (the current lending on `TQuickReport52`), "L"
 // (the rows shown on `TQuickReport53`), the count and "Befejezés". It only reads.
 
+#include "lending/DueDateColumn.h"
 #include "ui/ModalWindow.h"
 
 namespace polcaro {
@@ -65,6 +66,7 @@ private:
     ui::RecordCountDisplay* count_;
     ui::DatasetGrid* grid_;
     bool gridBound_ = false;
+    DueDateColumn dueDates_;
 };
 
 }  // namespace polcaro::lending

@@ -108,6 +108,7 @@ TForm26::TForm26(db::TDataModule1& dataModule, Dialogs& dialogs, ui::ModalWindow
     grid_->setDataset(dm_.tbl_Kolcsonzes,
                       {{QStringLiteral("ELVITEL_DATIDOP"), QStringLiteral("Kölcsönzés időpontja"),
                         140, Qt::AlignHCenter},
+                       dueDates_.column(),
                        {QStringLiteral("VISSZAH_DATIDOP"), QStringLiteral("Visszavét időpontja"),
                         140, Qt::AlignHCenter},
                        {QStringLiteral("KONYV_CIM"), QStringLiteral("Könyv címe"), 260},
@@ -138,6 +139,7 @@ QPushButton* TForm26::button(const QString& caption) const {
 }
 
 void TForm26::showEvent(QShowEvent* event) {
+    dueDates_.readPeriod(dm_.UniConnection2);
     ui::ModalWindow::showEvent(event);
     if (!saved_) {
         saved_ = std::make_unique<SavedFilter>();

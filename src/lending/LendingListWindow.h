@@ -11,6 +11,7 @@
 // The filter of tbl_Kolcsonzes is saved when the window shows and restored when it closes; the
 // lending and return windows opened over it inherit the view.
 
+#include "lending/DueDateColumn.h"
 #include "ui/ModalWindow.h"
 
 class QPushButton;
@@ -75,6 +76,7 @@ private:
     View view_ = View::Normal;
     struct SavedFilter;
     std::unique_ptr<SavedFilter> saved_;
+    DueDateColumn dueDates_;
     ui::RecordNavigator* navigator_;
     ui::RecordCountDisplay* count_;
     ui::DatasetGrid* grid_;

@@ -107,6 +107,7 @@ TForm29::TForm29(db::TDataModule1& dataModule, Dialogs& dialogs,
          {QStringLiteral("KONYV_ISBN"), QStringLiteral("ISBN"), 100, Qt::AlignHCenter},
          {QStringLiteral("KONYV_SZERZO"), QStringLiteral("Szerző"), 150},
          {QStringLiteral("ELVITEL_DATIDOP"), QStringLiteral("Kölcsönzés időpontja"), 135},
+         dueDates_.column(),
          {QStringLiteral("KINEK_NEV"), QStringLiteral("Kölcsönző neve"), 130},
          {QStringLiteral("KINEK_TAGS_SZAM"), QStringLiteral("Tagsági szám"), 95,
           Qt::AlignHCenter}});
@@ -145,6 +146,7 @@ TForm29::TForm29(db::TDataModule1& dataModule, Dialogs& dialogs,
 TForm29::~TForm29() = default;
 
 void TForm29::showEvent(QShowEvent* event) {
+    dueDates_.readPeriod(dm_.UniConnection2);
     ui::ModalWindow::showEvent(event);
     if (!saved_) {
         saved_ = std::make_unique<Saved>();

@@ -9,6 +9,7 @@
 // held in edit state while chosen); "Tárol" finds that row again and records the return there,
 // whatever the grid shows meanwhile.
 
+#include "lending/DueDateColumn.h"
 #include "ui/ModalWindow.h"
 
 #include <QDateTime>
@@ -104,6 +105,7 @@ private:
     std::function<QDateTime()> clock_;
     struct Saved;
     std::unique_ptr<Saved> saved_;
+    DueDateColumn dueDates_;
     QStringList chosenColumns_;
     QVariantList chosenValues_;
 

@@ -108,6 +108,8 @@ public:
             if (role == Qt::TextAlignmentRole)
                 return QVariant::fromValue(it->alignment | Qt::AlignVCenter);
             if (role == Qt::BackgroundRole && it->background.isValid()) return it->background;
+            if (role == Qt::DisplayRole && it->rowText && dataset_)
+                return it->rowText(*dataset_, index.row());
             if (role == Qt::DisplayRole && it->format)
                 return it->format(QIdentityProxyModel::data(index, Qt::EditRole));
         }

@@ -54,6 +54,12 @@ struct GridColumn {
         format = std::move(f);
         return *this;
     }
+    // The text of a row's cell made from the whole row (a value that may be missing and then
+    // follows from other columns).
+    GridColumn& withRowText(std::function<QString(const db::Dataset&, int row)> f) {
+        rowText = std::move(f);
+        return *this;
+    }
 
     QString name;   // the dataset's column
     QString title;  // the column title
@@ -63,6 +69,7 @@ struct GridColumn {
     QColor background;  // invalid: the grid's own
     // Optional text of a value (a boolean as the list shows it, for example).
     std::function<QString(const QVariant&)> format;
+    std::function<QString(const db::Dataset&, int row)> rowText;
 };
 
 class DatasetGrid : public QTableView {

@@ -6,6 +6,7 @@
 #include "printing/PageOutput.h"
 #include "ui/DatasetGrid.h"
 
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace polcaro;
@@ -67,10 +68,13 @@ private Q_SLOTS:
         for (int c = 0; c < grid.horizontalHeader()->count(); ++c)
             if (!grid.isColumnHidden(c))
                 QVERIFY(grid.columnWidth(c) >= grid.horizontalHeader()->sectionSizeHint(c));
-        QCOMPARE(grid.visualColumn("SELEJTEZVE_DAT"), 11);
-        // All twelve show side by side on the screen (1600 wide); the window keeps a fixed
-        // size, the one that shows them.
+        QCOMPARE(grid.visualColumn("SELEJTEZVE_DAT"), 12);
+        // The thirteen columns (the due date among them) are a few pixels wider than the
+        // screen (1600 wide): every title shows whole and, scrolled to the end, the last column
+        // too. The window keeps a fixed size, the widest the screen allows.
+        grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
         QCOMPARE(test::columnNotShownWhole(grid), QString());
+        grid.horizontalScrollBar()->setValue(0);
         QCOMPARE(w.minimumSize(), w.maximumSize());
         test::screenshot(w, "lending-browse");
         // A search reads the rows again; the columns keep their widths.
