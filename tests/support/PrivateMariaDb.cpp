@@ -73,6 +73,11 @@ bool PrivateMariaDb::rootSql(const QString& sql, QString* error) const {
 bool PrivateMariaDb::start(const QStringList& options, QString* error) {
     stop();
     const QString data = dir_.filePath(QStringLiteral("data"));
+    // A temporary folder of its own: a server starting up deletes every "#sql*" file in its
+    // temporary folder, and in the shared /tmp those are the live temporary tables of the
+    // server every other test is using.
+    const QString temporary = dir_.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporary);
     if (!installed_) {
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
@@ -80,6 +85,7 @@ bool PrivateMariaDb::start(const QStringList& options, QString* error) {
             program({QStringLiteral("mariadb-install-db"), QStringLiteral("mysql_install_db")}),
             {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
              QStringLiteral("--user=") + userName(),
+             QStringLiteral("--tmpdir=") + temporary,
              QStringLiteral("--auth-root-authentication-method=normal"),
              QStringLiteral("--skip-test-db")});
         if (!install.waitForFinished(120000) || install.exitCode() != 0) {
@@ -92,6 +98,7 @@ bool PrivateMariaDb::start(const QStringList& options, QString* error) {
     QStringList arguments{
         QStringLiteral("--no-defaults"),
         QStringLiteral("--datadir=") + data,
+        QStringLiteral("--tmpdir=") + temporary,
         QStringLiteral("--port=%1").arg(port_),
         QStringLiteral("--bind-address=127.0.0.1"),
         QStringLiteral("--socket=") + dir_.filePath(QStringLiteral("mysqld.sock")),
