@@ -100,46 +100,4 @@ const NamedEntity& supplierEntity() {
     return entity;
 }
 
-TForm11::TForm11(db::TDataModule1& dm, Dialogs& dialogs, QWidget* parent)
-    : NamedNewWindow(publisherEntity(), dm, dialogs, parent) {
-    setObjectName(QStringLiteral("TForm11"));
-}
-TForm12::TForm12(db::TDataModule1& dm, Dialogs& dialogs, QWidget* parent)
-    : NamedModifyWindow(publisherEntity(), dm, dialogs, parent) {
-    setObjectName(QStringLiteral("TForm12"));
-}
-TForm10::TForm10(db::TDataModule1& dm, Dialogs& dialogs, TForm11& newWindow, TForm12& modifyWindow,
-                 QWidget* parent)
-    : NamedListWindow(publisherEntity(), dm, dialogs, newWindow, modifyWindow, parent) {
-    setObjectName(QStringLiteral("TForm10"));
-}
-
-TForm14::TForm14(db::TDataModule1& dm, Dialogs& dialogs, QWidget* parent)
-    : NamedNewWindow(printingHouseEntity(), dm, dialogs, parent) {
-    setObjectName(QStringLiteral("TForm14"));
-}
-TForm15::TForm15(db::TDataModule1& dm, Dialogs& dialogs, QWidget* parent)
-    : NamedModifyWindow(printingHouseEntity(), dm, dialogs, parent) {
-    setObjectName(QStringLiteral("TForm15"));
-}
-TForm13::TForm13(db::TDataModule1& dm, Dialogs& dialogs, TForm14& newWindow, TForm15& modifyWindow,
-                 QWidget* parent)
-    : NamedListWindow(printingHouseEntity(), dm, dialogs, newWindow, modifyWindow, parent) {
-    setObjectName(QStringLiteral("TForm13"));
-}
-
-TForm17::TForm17(db::TDataModule1& dm, Dialogs& dialogs, QWidget* parent)
-    : NamedNewWindow(supplierEntity(), dm, dialogs, parent) {
-    setObjectName(QStringLiteral("TForm17"));
-}
-TForm18::TForm18(db::TDataModule1& dm, Dialogs& dialogs, QWidget* parent)
-    : NamedModifyWindow(supplierEntity(), dm, dialogs, parent) {
-    setObjectName(QStringLiteral("TForm18"));
-}
-TForm16::TForm16(db::TDataModule1& dm, Dialogs& dialogs, TForm17& newWindow, TForm18& modifyWindow,
-                 QWidget* parent)
-    : NamedListWindow(supplierEntity(), dm, dialogs, newWindow, modifyWindow, parent) {
-    setObjectName(QStringLiteral("TForm16"));
-}
-
 }  // namespace polcaro::masterdata

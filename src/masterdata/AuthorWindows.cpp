@@ -51,21 +51,9 @@ const NamedEntity& authorEntity() {
     return entity;
 }
 
-TForm8::TForm8(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent)
-    : NamedNewWindow(authorEntity(), dataModule, dialogs, parent) {
-    setObjectName(QStringLiteral("TForm8"));
-}
-
-TForm9::TForm9(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent)
-    : NamedModifyWindow(authorEntity(), dataModule, dialogs, parent) {
-    setObjectName(QStringLiteral("TForm9"));
-}
-
-TForm7::TForm7(db::TDataModule1& dataModule, Dialogs& dialogs, TForm8& newWindow,
-               TForm9& modifyWindow, QWidget* parent)
-    : NamedListWindow(authorEntity(), dataModule, dialogs, newWindow, modifyWindow, parent) {
-    setObjectName(QStringLiteral("TForm7"));
-}
+TForm7::TForm7(db::TDataModule1& dataModule, Dialogs& dialogs, NamedNewWindow& newWindow,
+               NamedModifyWindow& modifyWindow, QWidget* parent)
+    : NamedListWindow(authorEntity(), dataModule, dialogs, newWindow, modifyWindow, parent) {}
 
 void TForm7::showEvent(QShowEvent* event) {
     NamedListWindow::showEvent(event);

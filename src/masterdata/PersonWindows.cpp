@@ -147,9 +147,7 @@ void PersonEntry::writeColumns(db::TableDataset& table) const {
 
 TForm20::TForm20(db::TDataModule1& dataModule, Dialogs& dialogs, TForm21& card, QWidget* parent)
     : NamedNewWindow(personEntity(), dataModule, dialogs, parent),
-      person_(*this, dataModule, dialogs, card) {
-    setObjectName(QStringLiteral("TForm20"));
-}
+      person_(*this, dataModule, dialogs, card) {}
 
 void TForm20::discard() {
     NamedNewWindow::discard();
@@ -170,9 +168,7 @@ bool TForm20::checkBeforeStore() {
 
 TForm22::TForm22(db::TDataModule1& dataModule, Dialogs& dialogs, TForm21& card, QWidget* parent)
     : NamedModifyWindow(personEntity(), dataModule, dialogs, parent),
-      person_(*this, dataModule, dialogs, card) {
-    setObjectName(QStringLiteral("TForm22"));
-}
+      person_(*this, dataModule, dialogs, card) {}
 
 bool TForm22::checkBeforeStore() {
     person_.askForCard();
@@ -180,11 +176,5 @@ bool TForm22::checkBeforeStore() {
 }
 
 // --- List ----------------------------------------------------------------------------------
-
-TForm19::TForm19(db::TDataModule1& dataModule, Dialogs& dialogs, TForm20& newWindow,
-                 TForm22& modifyWindow, QWidget* parent)
-    : NamedListWindow(personEntity(), dataModule, dialogs, newWindow, modifyWindow, parent) {
-    setObjectName(QStringLiteral("TForm19"));
-}
 
 }  // namespace polcaro::masterdata
