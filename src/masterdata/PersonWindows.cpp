@@ -22,18 +22,8 @@ const NamedEntity& personEntity() {
     static const NamedEntity entity = [] {
         NamedEntity e;
         e.table = &db::TDataModule1::tbl_Kosz;
-        e.listCaption = QStringLiteral("Személy adatok:");
-        e.newCaption = QStringLiteral("Személy adatok felvétele:");
-        e.modifyCaption = QStringLiteral("Személy adatok módosítása:");
-        e.addHint = QStringLiteral("Személy adatok felvétele !");
-        e.modifyHint = QStringLiteral("Személy adatok módosítása !");
-        e.deleteHint = QStringLiteral("Személy adatok törlése !");
-        e.renameHint = QStringLiteral("Név módosítása | Személy nevének módosítása !");
-        e.emptyTable = QStringLiteral("Nincs tárolt személy adatrekord !");
-        e.nameRequired = QStringLiteral("Személy nevének megadása kötelező !");
-        e.nameTakenNew = QStringLiteral("A megadott néven már van felvéve személy a rendszerbe !");
-        e.storedNotFound = QStringLiteral("Nem található az eredeti személy rekord !");
-        e.nameTakenRename = QStringLiteral("Már szerepel ilyen nevű személy az adatállományban !");
+        setSubjectTexts(e, QStringLiteral("Személy"),
+                        QStringLiteral("Nincs tárolt személy adatrekord !"));
 
         EntryField validity(kValidity, QStringLiteral("Tagság érvényessége"), FieldKind::Masked,
                             10);
