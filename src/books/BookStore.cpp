@@ -174,42 +174,13 @@ bool BookStore::storeCurrent(const BookValues& values, const std::optional<QByte
     return t.post();
 }
 
-db::TableDataset& BookStore::listTable(int list) const {
-    switch (list) {
-        case db::ListTip:
-            return dm_.tbl_Tip;
-        case db::ListKat:
-            return dm_.tbl_Kat;
-        case db::ListSzerzo:
-            return dm_.tbl_Szerzo;
-        case db::ListNyelv:
-            return dm_.tbl_K_Nyelv;
-        case db::ListFormatum:
-            return dm_.tbl_K_Formatum;
-        case db::ListKotes:
-            return dm_.tbl_K_Kotes;
-        case db::ListBorito:
-            return dm_.tbl_K_Borito;
-        case db::ListBeszmodja:
-            return dm_.tbl_K_beszmodja;
-        case db::ListSzallito:
-            return dm_.tbl_Szallito;
-        case db::ListPenznem:
-            return dm_.tbl_Penznem;
-        case db::ListKiado:
-            return dm_.tbl_Kiado;
-        default:
-            return dm_.tbl_Nyomda;
-    }
-}
-
 std::vector<std::pair<int, QString>> BookStore::addListValues(const BookInput& input) {
     std::vector<std::pair<int, QString>> added;
     const QStringList& columns = listColumns();
     for (int list = 1; list <= int(columns.size()); ++list) {
         const QString text = input.text(columns[list - 1]);
         if (text.trimmed().isEmpty()) continue;
-        db::TableDataset& table = listTable(list);
+        db::TableDataset& table = *dm_.bookListTable(list);
         bool present = false;
         try {
             present = table.keyRow(text) >= 0;

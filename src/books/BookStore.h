@@ -113,9 +113,6 @@ public:
     // "A könyvet időközben egy másik munkaállomás törölte vagy más címre módosította, …"
     static QString goneMessage();
 
-    // The dataset of a book list's table.
-    db::TableDataset& listTable(int list) const;
-
 private:
     void write(db::TableDataset& table, const BookValues& values) const;
 

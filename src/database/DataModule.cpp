@@ -18,6 +18,71 @@ QString uniqueName(const char* base) {
 
 }  // namespace
 
+const std::vector<TableRegistration>& TDataModule1::tableRegistrations() {
+    using M = TDataModule1;
+    // clang-format off
+    static const std::vector<TableRegistration> tables = {
+        {&M::tbl_K_Allapot,   "tbl_K_Allapot",   "K_Allapot",   "ALLAPOT"},
+        {&M::tbl_K_beszmodja, "tbl_K_beszmodja", "K_Beszmodja", "BESZMODJA", {.bookList = ListBeszmodja}},
+        {&M::tbl_K_Borito,    "tbl_K_Borito",    "K_Borito",    "BORITO",    {.bookList = ListBorito}},
+        {&M::tbl_K_Formatum,  "tbl_K_Formatum",  "K_Formatum",  "FORMATUM",  {.bookList = ListFormatum}},
+        {&M::tbl_K_Kotes,     "tbl_K_Kotes",     "K_Kotes",     "KOTES",     {.bookList = ListKotes}},
+        {&M::tbl_K_Nyelv,     "tbl_K_Nyelv",     "K_Nyelv",     "NYELV",     {.bookList = ListNyelv}},
+        {&M::tbl_Kat,         "tbl_Kat",         "KAT",         "KAT",
+         {.counted = true, .bookList = ListKat, .announcesStores = true, .confirmsDelete = true}},
+        {&M::tbl_Kiado,       "tbl_Kiado",       "Kiado",       "NEV",
+         {.counted = true, .bookList = ListKiado, .announcesStores = true}},
+        {&M::tbl_Kolcsonzes,  "tbl_Kolcsonzes",  "Kolcsonzes",  "KONYV_CIM", {.counted = true}},
+        {&M::tbl_Konyv,       "tbl_Konyv",       "Konyv",       "CIM",       {.counted = true}},
+        {&M::tbl_Kosz,        "tbl_Kosz",        "KOSZ",        "NEV",       {.counted = true}},
+        {&M::tbl_Kszo,        "tbl_Kszo",        "KSZO",        "KSZO"},
+        {&M::tbl_Nyomda,      "tbl_Nyomda",      "Nyomda",      "NEV",
+         {.counted = true, .bookList = ListNyomda, .announcesStores = true}},
+        {&M::tbl_Penznem,     "tbl_Penznem",     "PENZNEM",     "PENZNEM",
+         {.bookList = ListPenznem, .announcesStores = true, .confirmsDelete = true}},
+        {&M::tbl_S_Naplo,     "tbl_S_Naplo",     "S_Naplo",     "SDAT"},
+        {&M::tbl_Stat_tmp,    "tbl_Stat_tmp",    "Stat_tmp",    "AZ"},
+        {&M::tbl_Szallito,    "tbl_Szallito",    "Szallito",    "NEV",
+         {.counted = true, .bookList = ListSzallito, .announcesStores = true}},
+        {&M::tbl_Szerzo,      "tbl_Szerzo",      "Szerzo",      "NEV",
+         {.counted = true, .bookList = ListSzerzo, .announcesStores = true}},
+        {&M::tbl_T_Irsz,      "tbl_T_Irsz",      "T_Irsz",      "TELEP",     {.confirmsDelete = true}},
+        {&M::tbl_Data,        "tbl_Data",        "tbl_Data",    "CIMSZO"},
+        {&M::tbl_Tip,         "tbl_Tip",         "TIP",         "TIP",
+         {.counted = true, .bookList = ListTip, .announcesStores = true, .confirmsDelete = true}},
+    };
+    // clang-format on
+    return tables;
+}
+
+const std::vector<QueryRegistration>& TDataModule1::queryRegistrations() {
+    using M = TDataModule1;
+    // clang-format off
+    static const std::vector<QueryRegistration> queries = {
+        {&M::UniQry_sys,   "UniQry_sys"},
+        {&M::Query,        "Query",        true},
+        {&M::Query_Kiado,  "Query_Kiado",  true},
+        {&M::Query_Nyomda, "Query_Nyomda", true},
+        {&M::Query_Szall,  "Query_Szall",  true},
+        {&M::Query_Kosz,   "Query_Kosz",   true},
+        {&M::Query_Kolcs,  "Query_Kolcs",  true},
+        {&M::Query_Konyv,  "Query_Konyv",  true},
+        {&M::Query_Data,   "Query_Data",   true},
+        {&M::Query_Stat,   "Query_Stat",   true},
+        {&M::UQry,         "UQry"},
+    };
+    // clang-format on
+    return queries;
+}
+
+TableDataset TDataModule1::registeredTable(TableDataset TDataModule1::*member) {
+    for (const TableRegistration& r : tableRegistrations())
+        if (r.member == member)
+            return TableDataset(UniConnection2, QString::fromLatin1(r.table),
+                                QString::fromLatin1(r.keyColumn));
+    qFatal("A table dataset of the data module has no registration");
+}
+
 TDataModule1::TDataModule1(Dialogs& dialogs, const Settings& settings, const QString& folder,
                            QObject* parent)
     : QObject(parent),
@@ -25,27 +90,27 @@ TDataModule1::TDataModule1(Dialogs& dialogs, const Settings& settings, const QSt
       UniConnection1(uniqueName("UniConnection1")),
       TdbDatabase1(uniqueName("TdbDatabase1"),
                    QDir(folder).filePath(LocalStore::defaultFileName())),
-      tbl_Tip(UniConnection2, QStringLiteral("TIP"), QStringLiteral("TIP")),
-      tbl_Kat(UniConnection2, QStringLiteral("KAT"), QStringLiteral("KAT")),
-      tbl_Penznem(UniConnection2, QStringLiteral("PENZNEM"), QStringLiteral("PENZNEM")),
-      tbl_T_Irsz(UniConnection2, QStringLiteral("T_Irsz"), QStringLiteral("TELEP")),
-      tbl_K_Allapot(UniConnection2, QStringLiteral("K_Allapot"), QStringLiteral("ALLAPOT")),
-      tbl_K_beszmodja(UniConnection2, QStringLiteral("K_Beszmodja"), QStringLiteral("BESZMODJA")),
-      tbl_K_Borito(UniConnection2, QStringLiteral("K_Borito"), QStringLiteral("BORITO")),
-      tbl_K_Formatum(UniConnection2, QStringLiteral("K_Formatum"), QStringLiteral("FORMATUM")),
-      tbl_K_Kotes(UniConnection2, QStringLiteral("K_Kotes"), QStringLiteral("KOTES")),
-      tbl_K_Nyelv(UniConnection2, QStringLiteral("K_Nyelv"), QStringLiteral("NYELV")),
-      tbl_Szerzo(UniConnection2, QStringLiteral("Szerzo"), QStringLiteral("NEV")),
-      tbl_Kiado(UniConnection2, QStringLiteral("Kiado"), QStringLiteral("NEV")),
-      tbl_Nyomda(UniConnection2, QStringLiteral("Nyomda"), QStringLiteral("NEV")),
-      tbl_Szallito(UniConnection2, QStringLiteral("Szallito"), QStringLiteral("NEV")),
-      tbl_Kosz(UniConnection2, QStringLiteral("KOSZ"), QStringLiteral("NEV")),
-      tbl_Konyv(UniConnection2, QStringLiteral("Konyv"), QStringLiteral("CIM")),
-      tbl_Kolcsonzes(UniConnection2, QStringLiteral("Kolcsonzes"), QStringLiteral("KONYV_CIM")),
-      tbl_Kszo(UniConnection2, QStringLiteral("KSZO"), QStringLiteral("KSZO")),
-      tbl_S_Naplo(UniConnection2, QStringLiteral("S_Naplo"), QStringLiteral("SDAT")),
-      tbl_Data(UniConnection2, QStringLiteral("tbl_Data"), QStringLiteral("CIMSZO")),
-      tbl_Stat_tmp(UniConnection2, QStringLiteral("Stat_tmp"), QStringLiteral("AZ")),
+      tbl_Tip(registeredTable(&TDataModule1::tbl_Tip)),
+      tbl_Kat(registeredTable(&TDataModule1::tbl_Kat)),
+      tbl_Penznem(registeredTable(&TDataModule1::tbl_Penznem)),
+      tbl_T_Irsz(registeredTable(&TDataModule1::tbl_T_Irsz)),
+      tbl_K_Allapot(registeredTable(&TDataModule1::tbl_K_Allapot)),
+      tbl_K_beszmodja(registeredTable(&TDataModule1::tbl_K_beszmodja)),
+      tbl_K_Borito(registeredTable(&TDataModule1::tbl_K_Borito)),
+      tbl_K_Formatum(registeredTable(&TDataModule1::tbl_K_Formatum)),
+      tbl_K_Kotes(registeredTable(&TDataModule1::tbl_K_Kotes)),
+      tbl_K_Nyelv(registeredTable(&TDataModule1::tbl_K_Nyelv)),
+      tbl_Szerzo(registeredTable(&TDataModule1::tbl_Szerzo)),
+      tbl_Kiado(registeredTable(&TDataModule1::tbl_Kiado)),
+      tbl_Nyomda(registeredTable(&TDataModule1::tbl_Nyomda)),
+      tbl_Szallito(registeredTable(&TDataModule1::tbl_Szallito)),
+      tbl_Kosz(registeredTable(&TDataModule1::tbl_Kosz)),
+      tbl_Konyv(registeredTable(&TDataModule1::tbl_Konyv)),
+      tbl_Kolcsonzes(registeredTable(&TDataModule1::tbl_Kolcsonzes)),
+      tbl_Kszo(registeredTable(&TDataModule1::tbl_Kszo)),
+      tbl_S_Naplo(registeredTable(&TDataModule1::tbl_S_Naplo)),
+      tbl_Data(registeredTable(&TDataModule1::tbl_Data)),
+      tbl_Stat_tmp(registeredTable(&TDataModule1::tbl_Stat_tmp)),
       UniQry_sys(UniConnection2),
       UniSQL1(UniConnection2),
       Query(UniConnection2),
@@ -63,48 +128,17 @@ TDataModule1::TDataModule1(Dialogs& dialogs, const Settings& settings, const QSt
       dialogs_(dialogs),
       settings_(settings),
       folder_(folder) {
-    tables_ = {&tbl_K_Allapot, &tbl_K_beszmodja, &tbl_K_Borito, &tbl_K_Formatum, &tbl_K_Kotes,
-               &tbl_K_Nyelv,   &tbl_Kat,         &tbl_Kiado,    &tbl_Kolcsonzes, &tbl_Konyv,
-               &tbl_Kosz,      &tbl_Kszo,        &tbl_Nyomda,   &tbl_Penznem,    &tbl_S_Naplo,
-               &tbl_Stat_tmp,  &tbl_Szallito,    &tbl_Szerzo,   &tbl_T_Irsz,     &tbl_Data,
-               &tbl_Tip};
+    for (const TableRegistration& r : tableRegistrations()) {
+        TableDataset& t = this->*r.member;
+        t.setObjectName(QLatin1String(r.objectName));
+        tables_.push_back(&t);
+    }
+    for (const QueryRegistration& r : queryRegistrations())
+        (this->*r.member).setObjectName(QLatin1String(r.objectName));
+    tbl_ful.setObjectName(QStringLiteral("tbl_ful"));
     // The due date a lending records shows in the lending grids; it is an invisible column (an
     // older copy's `SELECT *` keeps working), so it is named to be read.
     tbl_Kolcsonzes.setReadAlongColumns({QStringLiteral("LEJARAT")});
-    const std::pair<Dataset*, const char*> names[] = {{&tbl_Tip, "tbl_Tip"},
-                                                      {&tbl_Kat, "tbl_Kat"},
-                                                      {&tbl_Penznem, "tbl_Penznem"},
-                                                      {&tbl_T_Irsz, "tbl_T_Irsz"},
-                                                      {&tbl_K_Allapot, "tbl_K_Allapot"},
-                                                      {&tbl_K_beszmodja, "tbl_K_beszmodja"},
-                                                      {&tbl_K_Borito, "tbl_K_Borito"},
-                                                      {&tbl_K_Formatum, "tbl_K_Formatum"},
-                                                      {&tbl_K_Kotes, "tbl_K_Kotes"},
-                                                      {&tbl_K_Nyelv, "tbl_K_Nyelv"},
-                                                      {&tbl_Szerzo, "tbl_Szerzo"},
-                                                      {&tbl_Kiado, "tbl_Kiado"},
-                                                      {&tbl_Nyomda, "tbl_Nyomda"},
-                                                      {&tbl_Szallito, "tbl_Szallito"},
-                                                      {&tbl_Kosz, "tbl_Kosz"},
-                                                      {&tbl_Konyv, "tbl_Konyv"},
-                                                      {&tbl_Kolcsonzes, "tbl_Kolcsonzes"},
-                                                      {&tbl_Kszo, "tbl_Kszo"},
-                                                      {&tbl_S_Naplo, "tbl_S_Naplo"},
-                                                      {&tbl_Data, "tbl_Data"},
-                                                      {&tbl_Stat_tmp, "tbl_Stat_tmp"},
-                                                      {&UniQry_sys, "UniQry_sys"},
-                                                      {&Query, "Query"},
-                                                      {&Query_Kiado, "Query_Kiado"},
-                                                      {&Query_Nyomda, "Query_Nyomda"},
-                                                      {&Query_Szall, "Query_Szall"},
-                                                      {&Query_Kosz, "Query_Kosz"},
-                                                      {&Query_Kolcs, "Query_Kolcs"},
-                                                      {&Query_Konyv, "Query_Konyv"},
-                                                      {&Query_Data, "Query_Data"},
-                                                      {&Query_Stat, "Query_Stat"},
-                                                      {&tbl_ful, "tbl_ful"},
-                                                      {&UQry, "UQry"}};
-    for (const auto& [ds, name] : names) ds->setObjectName(QLatin1String(name));
     tbl_ful.setIndexFieldNames(QStringLiteral("CIM"));
 
     UniConnection2.setLockWaitSeconds(settings_.lockWaitSeconds);
@@ -133,26 +167,22 @@ void TDataModule1::wireHandlers() {
         return a == ErrorAnswer::Reread ? ErrorAnswer::Abort : a;
     });
 
-    // Count displays.
-    for (TableDataset* t : {&tbl_Tip, &tbl_Kat, &tbl_Szerzo, &tbl_Kiado, &tbl_Nyomda, &tbl_Szallito,
-                            &tbl_Kosz, &tbl_Konyv, &tbl_Kolcsonzes}) {
-        auto emitCount = [this, t] { Q_EMIT recordCountChanged(t, t->recordCount()); };
-        connect(t, &Dataset::afterPost, this, emitCount);
-        connect(t, &Dataset::afterDelete, this, emitCount);
-        connect(t, &Dataset::afterRefresh, this, emitCount);
-        connect(t, &Dataset::afterScroll, this, emitCount);
-        connect(t, &Dataset::rowsRead, this, emitCount);
-    }
-
-    // Lists of the book windows after a store.
-    const std::pair<TableDataset*, int> lists[] = {
-        {&tbl_Tip, ListTip},           {&tbl_Kat, ListKat},         {&tbl_Szerzo, ListSzerzo},
-        {&tbl_Szallito, ListSzallito}, {&tbl_Penznem, ListPenznem}, {&tbl_Kiado, ListKiado},
-        {&tbl_Nyomda, ListNyomda}};
-    for (const auto& [t, list] : lists) {
-        connect(t, &Dataset::afterPost, this, [this, t = t, list = list] {
-            Q_EMIT listValueStored(list, t->storedValue(t->keyColumn()).toString());
-        });
+    for (const TableRegistration& r : tableRegistrations()) {
+        TableDataset* t = &(this->*r.member);
+        if (r.uses.counted) {
+            auto emitCount = [this, t] { Q_EMIT recordCountChanged(t, t->recordCount()); };
+            connect(t, &Dataset::afterPost, this, emitCount);
+            connect(t, &Dataset::afterDelete, this, emitCount);
+            connect(t, &Dataset::afterRefresh, this, emitCount);
+            connect(t, &Dataset::afterScroll, this, emitCount);
+            connect(t, &Dataset::rowsRead, this, emitCount);
+        }
+        // The lists of the book windows after a store.
+        if (r.uses.announcesStores) {
+            connect(t, &Dataset::afterPost, this, [this, t, list = r.uses.bookList] {
+                Q_EMIT listValueStored(list, t->storedValue(t->keyColumn()).toString());
+            });
+        }
     }
     connect(&tbl_Kosz, &Dataset::afterPost, this, [this] {
         Q_EMIT borrowerStored(
@@ -163,10 +193,10 @@ void TDataModule1::wireHandlers() {
     // Portraits.
     connect(&tbl_Szerzo, &Dataset::dataChange, this,
             [this] { showPortrait(tbl_Szerzo, QStringLiteral("FOTO"), false); });
-    for (QueryDataset* q : {&Query, &Query_Kiado, &Query_Nyomda, &Query_Szall, &Query_Kosz,
-                            &Query_Kolcs, &Query_Konyv, &Query_Data, &Query_Stat}) {
+    for (const QueryRegistration& r : queryRegistrations()) {
+        if (!r.browse) continue;
         // The browse window's picture always comes from the author query.
-        connect(q, &Dataset::dataChange, this,
+        connect(&(this->*r.member), &Dataset::dataChange, this,
                 [this] { showPortrait(Query, QStringLiteral("FOTO"), true); });
     }
 }
@@ -207,10 +237,10 @@ void TDataModule1::showPortrait(const Dataset& source, const QString& column, bo
 // --- Handlers --------------------------------------------------------------------------------
 
 bool TDataModule1::confirmDelete(Dataset& dataset) {
-    if (&dataset != &tbl_Tip && &dataset != &tbl_Kat && &dataset != &tbl_Penznem &&
-        &dataset != &tbl_T_Irsz)
-        return true;
-    return dialogs_.ask(QStringLiteral("Biztosan törölhető ?"));
+    for (const TableRegistration& r : tableRegistrations())
+        if (&dataset == &(this->*r.member))
+            return !r.uses.confirmsDelete || dialogs_.ask(QStringLiteral("Biztosan törölhető ?"));
+    return true;
 }
 
 ErrorAnswer TDataModule1::onError(Dataset& dataset, FailedOperation operation,
@@ -432,48 +462,18 @@ void TDataModule1::closeConfig() {
     TdbDatabase1.disconnect();
 }
 
+TableDataset* TDataModule1::bookListTable(int list) const {
+    if (list <= 0) return nullptr;
+    // tables_ holds the datasets in the order of their registrations.
+    const std::vector<TableRegistration>& registrations = tableRegistrations();
+    for (size_t i = 0; i < registrations.size(); ++i)
+        if (registrations[i].uses.bookList == list) return tables_[i];
+    return nullptr;
+}
+
 QStringList TDataModule1::bookListValues(int list) const {
-    const TableDataset* source = nullptr;
-    switch (list) {
-        case ListTip:
-            source = &tbl_Tip;
-            break;
-        case ListKat:
-            source = &tbl_Kat;
-            break;
-        case ListSzerzo:
-            source = &tbl_Szerzo;
-            break;
-        case ListNyelv:
-            source = &tbl_K_Nyelv;
-            break;
-        case ListFormatum:
-            source = &tbl_K_Formatum;
-            break;
-        case ListKotes:
-            source = &tbl_K_Kotes;
-            break;
-        case ListBorito:
-            source = &tbl_K_Borito;
-            break;
-        case ListBeszmodja:
-            source = &tbl_K_beszmodja;
-            break;
-        case ListSzallito:
-            source = &tbl_Szallito;
-            break;
-        case ListPenznem:
-            source = &tbl_Penznem;
-            break;
-        case ListKiado:
-            source = &tbl_Kiado;
-            break;
-        case ListNyomda:
-            source = &tbl_Nyomda;
-            break;
-        default:
-            return {};
-    }
+    const TableDataset* source = bookListTable(list);
+    if (!source) return {};
     QStringList values;
     const int n = source->recordCount();
     values.reserve(n);

@@ -36,6 +36,39 @@ enum BookList {
     ListNyomda = 12
 };
 
+class TDataModule1;
+
+// What the data module does with a table dataset besides opening it.
+struct TableUses {
+    // recordCountChanged after store, delete, scroll, refresh and read (a window shows it).
+    bool counted = false;
+    // The book list the key column fills (BookList), 0 for none.
+    int bookList = 0;
+    // listValueStored after a store: the table has a maintenance window of its own, whose
+    // stores reach the book windows' lists.
+    bool announcesStores = false;
+    // "Biztosan törölhető ?" before a delete (the reference lists maintained in a grid).
+    bool confirmsDelete = false;
+};
+
+// One table dataset of the data module. The module is built from its list of these
+// (tableRegistrations()): it creates, names and opens each, and wires it by its uses.
+struct TableRegistration {
+    TableDataset TDataModule1::*member;
+    const char* objectName;
+    const char* table;
+    const char* keyColumn;
+    TableUses uses = {};
+};
+
+// One query dataset of the data module: its object name and whether a change of its current
+// row refreshes the author browse window's portrait (the browse windows' queries).
+struct QueryRegistration {
+    QueryDataset TDataModule1::*member;
+    const char* objectName;
+    bool browse = false;
+};
+
 class TDataModule1 : public QObject, private DatasetHandler {
     Q_OBJECT
 public:
@@ -59,13 +92,13 @@ public:
     Connection UniConnection1;  // remote book catalogue
     LocalStore TdbDatabase1;    // local store
 
-    // --- Table datasets, one per table ---------------------------------------------------
+    // --- Table datasets, one per table, each registered in tableRegistrations() ----------
     TableDataset tbl_Tip, tbl_Kat, tbl_Penznem, tbl_T_Irsz, tbl_K_Allapot, tbl_K_beszmodja,
         tbl_K_Borito, tbl_K_Formatum, tbl_K_Kotes, tbl_K_Nyelv, tbl_Szerzo, tbl_Kiado, tbl_Nyomda,
         tbl_Szallito, tbl_Kosz, tbl_Konyv, tbl_Kolcsonzes, tbl_Kszo, tbl_S_Naplo, tbl_Data,
         tbl_Stat_tmp;
 
-    // --- Queries and the command on the working connection ---------------------------------
+    // --- Queries and the command on the working connection (queryRegistrations()) ----------
     QueryDataset UniQry_sys;
     SqlCommand UniSQL1;
     QueryDataset Query, Query_Kiado, Query_Nyomda, Query_Szall, Query_Kosz, Query_Kolcs,
@@ -78,9 +111,16 @@ public:
     // --- Local store -------------------------------------------------------------------------
     LocalTable tbl_Config;
 
+    // The registrations of the 21 table datasets, in the order of the schema, and of the
+    // query datasets.
+    static const std::vector<TableRegistration>& tableRegistrations();
+    static const std::vector<QueryRegistration>& queryRegistrations();
+
     // Every table dataset, in the order of the schema.
     const std::vector<TableDataset*>& tableDatasets() const { return tables_; }
     TableDataset* tableDataset(const QString& tableName) const;
+    // The table whose key column fills a book list (BookList); null for another number.
+    TableDataset* bookListTable(int list) const;
 
     // Opens the 21 table datasets with their rows pending (read at their first need), and
     // closes them.
@@ -125,6 +165,8 @@ private:
     void onReadError(Dataset& dataset, const DbError& error) override;
     ErrorAnswer answerFailure(FailedOperation operation, const DbError& error,
                               const Dataset* dataset = nullptr);
+    // A table dataset as its registration describes it, on the working connection.
+    TableDataset registeredTable(TableDataset TDataModule1::*member);
     void wireHandlers();
     void showPortrait(const Dataset& source, const QString& column, bool browse);
 

@@ -43,18 +43,8 @@ NamedEntity addressEntity(db::TableDataset db::TDataModule1::*table, bool suppli
 const NamedEntity& publisherEntity() {
     static const NamedEntity entity = [] {
         NamedEntity e = addressEntity(&db::TDataModule1::tbl_Kiado, false);
-        e.listCaption = QStringLiteral("Kiadó adatok:");
-        e.newCaption = QStringLiteral("Kiadó adatok felvétele:");
-        e.modifyCaption = QStringLiteral("Kiadó adatok módosítása:");
-        e.addHint = QStringLiteral("Kiadó adatok felvétele !");
-        e.modifyHint = QStringLiteral("Kiadó adatok módosítása !");
-        e.deleteHint = QStringLiteral("Kiadó adatok törlése !");
-        e.renameHint = QStringLiteral("Név módosítása | Kiadó nevének módosítása !");
-        e.emptyTable = QStringLiteral("Nincs tárol kiadó adatrekord !");
-        e.nameRequired = QStringLiteral("Kiadó nevének megadása kötelező !");
-        e.nameTakenNew = QStringLiteral("A megadott néven már van felvéve kiadó a rendszerbe !");
-        e.storedNotFound = QStringLiteral("Nem található az eredeti kiadó rekord !");
-        e.nameTakenRename = QStringLiteral("Már szerepel ilyen nevű kiadó az adatállományban !");
+        setSubjectTexts(e, QStringLiteral("Kiadó"),
+                        QStringLiteral("Nincs tárol kiadó adatrekord !"));
         return e;
     }();
     return entity;
@@ -63,18 +53,8 @@ const NamedEntity& publisherEntity() {
 const NamedEntity& printingHouseEntity() {
     static const NamedEntity entity = [] {
         NamedEntity e = addressEntity(&db::TDataModule1::tbl_Nyomda, false);
-        e.listCaption = QStringLiteral("Nyomda adatok:");
-        e.newCaption = QStringLiteral("Nyomda adatok felvétele:");
-        e.modifyCaption = QStringLiteral("Nyomda adatok módosítása:");
-        e.addHint = QStringLiteral("Nyomda adatok felvétele !");
-        e.modifyHint = QStringLiteral("Nyomda adatok módosítása !");
-        e.deleteHint = QStringLiteral("Nyomda adatok törlése !");
-        e.renameHint = QStringLiteral("Név módosítása | Nyomda nevének módosítása !");
-        e.emptyTable = QStringLiteral("Nincs tárolt nyomda adatrekord !");
-        e.nameRequired = QStringLiteral("Nyomda nevének megadása kötelező !");
-        e.nameTakenNew = QStringLiteral("A megadott néven már van felvéve nyomda a rendszerbe !");
-        e.storedNotFound = QStringLiteral("Nem található az eredeti nyomda rekord !");
-        e.nameTakenRename = QStringLiteral("Már szerepel ilyen nevű nyomda az adatállományban !");
+        setSubjectTexts(e, QStringLiteral("Nyomda"),
+                        QStringLiteral("Nincs tárolt nyomda adatrekord !"));
         return e;
     }();
     return entity;
@@ -83,63 +63,11 @@ const NamedEntity& printingHouseEntity() {
 const NamedEntity& supplierEntity() {
     static const NamedEntity entity = [] {
         NamedEntity e = addressEntity(&db::TDataModule1::tbl_Szallito, true);
-        e.listCaption = QStringLiteral("Szállító adatok:");
-        e.newCaption = QStringLiteral("Szállító adatok felvétele:");
-        e.modifyCaption = QStringLiteral("Szállító adatok módosítása:");
-        e.addHint = QStringLiteral("Szállító adatok felvétele !");
-        e.modifyHint = QStringLiteral("Szállító adatok módosítása !");
-        e.deleteHint = QStringLiteral("Szállító adatok törlése !");
-        e.renameHint = QStringLiteral("Név módosítása | Szállító nevének módosítása !");
-        e.emptyTable = QStringLiteral("Nincs tárolt szállító adatrekord !");
-        e.nameRequired = QStringLiteral("Szállító nevének megadása kötelező !");
-        e.nameTakenNew = QStringLiteral("A megadott néven már van felvéve szállító a rendszerbe !");
-        e.storedNotFound = QStringLiteral("Nem található az eredeti szállító rekord !");
-        e.nameTakenRename = QStringLiteral("Már szerepel ilyen nevű szállító az adatállományban !");
+        setSubjectTexts(e, QStringLiteral("Szállító"),
+                        QStringLiteral("Nincs tárolt szállító adatrekord !"));
         return e;
     }();
     return entity;
-}
-
-TForm11::TForm11(db::TDataModule1& dm, Dialogs& dialogs, QWidget* parent)
-    : NamedNewWindow(publisherEntity(), dm, dialogs, parent) {
-    setObjectName(QStringLiteral("TForm11"));
-}
-TForm12::TForm12(db::TDataModule1& dm, Dialogs& dialogs, QWidget* parent)
-    : NamedModifyWindow(publisherEntity(), dm, dialogs, parent) {
-    setObjectName(QStringLiteral("TForm12"));
-}
-TForm10::TForm10(db::TDataModule1& dm, Dialogs& dialogs, TForm11& newWindow, TForm12& modifyWindow,
-                 QWidget* parent)
-    : NamedListWindow(publisherEntity(), dm, dialogs, newWindow, modifyWindow, parent) {
-    setObjectName(QStringLiteral("TForm10"));
-}
-
-TForm14::TForm14(db::TDataModule1& dm, Dialogs& dialogs, QWidget* parent)
-    : NamedNewWindow(printingHouseEntity(), dm, dialogs, parent) {
-    setObjectName(QStringLiteral("TForm14"));
-}
-TForm15::TForm15(db::TDataModule1& dm, Dialogs& dialogs, QWidget* parent)
-    : NamedModifyWindow(printingHouseEntity(), dm, dialogs, parent) {
-    setObjectName(QStringLiteral("TForm15"));
-}
-TForm13::TForm13(db::TDataModule1& dm, Dialogs& dialogs, TForm14& newWindow, TForm15& modifyWindow,
-                 QWidget* parent)
-    : NamedListWindow(printingHouseEntity(), dm, dialogs, newWindow, modifyWindow, parent) {
-    setObjectName(QStringLiteral("TForm13"));
-}
-
-TForm17::TForm17(db::TDataModule1& dm, Dialogs& dialogs, QWidget* parent)
-    : NamedNewWindow(supplierEntity(), dm, dialogs, parent) {
-    setObjectName(QStringLiteral("TForm17"));
-}
-TForm18::TForm18(db::TDataModule1& dm, Dialogs& dialogs, QWidget* parent)
-    : NamedModifyWindow(supplierEntity(), dm, dialogs, parent) {
-    setObjectName(QStringLiteral("TForm18"));
-}
-TForm16::TForm16(db::TDataModule1& dm, Dialogs& dialogs, TForm17& newWindow, TForm18& modifyWindow,
-                 QWidget* parent)
-    : NamedListWindow(supplierEntity(), dm, dialogs, newWindow, modifyWindow, parent) {
-    setObjectName(QStringLiteral("TForm16"));
 }
 
 }  // namespace polcaro::masterdata

@@ -12,58 +12,15 @@ const NamedEntity& publisherEntity();
 const NamedEntity& printingHouseEntity();
 const NamedEntity& supplierEntity();
 
-// Publishers.
-class TForm11 : public NamedNewWindow {
-    Q_OBJECT
-public:
-    TForm11(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent = nullptr);
-};
-class TForm12 : public NamedModifyWindow {
-    Q_OBJECT
-public:
-    TForm12(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent = nullptr);
-};
-class TForm10 : public NamedListWindow {
-    Q_OBJECT
-public:
-    TForm10(db::TDataModule1& dataModule, Dialogs& dialogs, TForm11& newWindow,
-            TForm12& modifyWindow, QWidget* parent = nullptr);
-};
-
-// Printing houses.
-class TForm14 : public NamedNewWindow {
-    Q_OBJECT
-public:
-    TForm14(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent = nullptr);
-};
-class TForm15 : public NamedModifyWindow {
-    Q_OBJECT
-public:
-    TForm15(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent = nullptr);
-};
-class TForm13 : public NamedListWindow {
-    Q_OBJECT
-public:
-    TForm13(db::TDataModule1& dataModule, Dialogs& dialogs, TForm14& newWindow,
-            TForm15& modifyWindow, QWidget* parent = nullptr);
-};
-
-// Suppliers.
-class TForm17 : public NamedNewWindow {
-    Q_OBJECT
-public:
-    TForm17(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent = nullptr);
-};
-class TForm18 : public NamedModifyWindow {
-    Q_OBJECT
-public:
-    TForm18(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent = nullptr);
-};
-class TForm16 : public NamedListWindow {
-    Q_OBJECT
-public:
-    TForm16(db::TDataModule1& dataModule, Dialogs& dialogs, TForm17& newWindow,
-            TForm18& modifyWindow, QWidget* parent = nullptr);
-};
+// Their windows are the family's own, named by the entity registration.
+using TForm10 = NamedListWindow;  // publishers
+using TForm11 = NamedNewWindow;
+using TForm12 = NamedModifyWindow;
+using TForm13 = NamedListWindow;  // printing houses
+using TForm14 = NamedNewWindow;
+using TForm15 = NamedModifyWindow;
+using TForm16 = NamedListWindow;  // suppliers
+using TForm17 = NamedNewWindow;
+using TForm18 = NamedModifyWindow;
 
 }  // namespace polcaro::masterdata

@@ -13,18 +13,8 @@ const NamedEntity& authorEntity() {
     static const NamedEntity entity = [] {
         NamedEntity e;
         e.table = &db::TDataModule1::tbl_Szerzo;
-        e.listCaption = QStringLiteral("Szerző adatok:");
-        e.newCaption = QStringLiteral("Szerző adatok felvétele:");
-        e.modifyCaption = QStringLiteral("Szerző adatok módosítása:");
-        e.addHint = QStringLiteral("Szerző adatok felvétele !");
-        e.modifyHint = QStringLiteral("Szerző adatok módosítása !");
-        e.deleteHint = QStringLiteral("Szerző adatok törlése !");
-        e.renameHint = QStringLiteral("Név módosítása | Szerző nevének módosítása !");
-        e.emptyTable = QStringLiteral("Nincs tárol szerző adatrekord !");
-        e.nameRequired = QStringLiteral("Szerző nevének megadása kötelező !");
-        e.nameTakenNew = QStringLiteral("A megadott néven már van felvéve szerző a rendszerbe !");
-        e.storedNotFound = QStringLiteral("Nem található az eredeti szerző rekord !");
-        e.nameTakenRename = QStringLiteral("Már szerepel ilyen nevű szerző az adatállományban !");
+        setSubjectTexts(e, QStringLiteral("Szerző"),
+                        QStringLiteral("Nincs tárol szerző adatrekord !"));
         e.fields = {
             EntryField(QStringLiteral("NEV"), QStringLiteral("Név"), FieldKind::Line, 150).key(),
             {QStringLiteral("NEMZETISEG"), QStringLiteral("Nemzetiség"), FieldKind::Line, 30},
@@ -51,21 +41,9 @@ const NamedEntity& authorEntity() {
     return entity;
 }
 
-TForm8::TForm8(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent)
-    : NamedNewWindow(authorEntity(), dataModule, dialogs, parent) {
-    setObjectName(QStringLiteral("TForm8"));
-}
-
-TForm9::TForm9(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent)
-    : NamedModifyWindow(authorEntity(), dataModule, dialogs, parent) {
-    setObjectName(QStringLiteral("TForm9"));
-}
-
-TForm7::TForm7(db::TDataModule1& dataModule, Dialogs& dialogs, TForm8& newWindow,
-               TForm9& modifyWindow, QWidget* parent)
-    : NamedListWindow(authorEntity(), dataModule, dialogs, newWindow, modifyWindow, parent) {
-    setObjectName(QStringLiteral("TForm7"));
-}
+TForm7::TForm7(db::TDataModule1& dataModule, Dialogs& dialogs, NamedNewWindow& newWindow,
+               NamedModifyWindow& modifyWindow, QWidget* parent)
+    : NamedListWindow(authorEntity(), dataModule, dialogs, newWindow, modifyWindow, parent) {}
 
 void TForm7::showEvent(QShowEvent* event) {
     NamedListWindow::showEvent(event);

@@ -9,25 +9,17 @@ namespace polcaro::masterdata {
 
 const NamedEntity& authorEntity();
 
-class TForm8 : public NamedNewWindow {
-    Q_OBJECT
-public:
-    TForm8(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent = nullptr);
-};
-
-class TForm9 : public NamedModifyWindow {
-    Q_OBJECT
-public:
-    TForm9(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent = nullptr);
-};
+// The entry windows are the family's own, named by the entity registration.
+using TForm8 = NamedNewWindow;
+using TForm9 = NamedModifyWindow;
 
 // While it shows, the portrait follows the current author through the data module (a null
 // portrait empties the box); it listens only while shown, so no photo is read otherwise.
 class TForm7 : public NamedListWindow {
     Q_OBJECT
 public:
-    TForm7(db::TDataModule1& dataModule, Dialogs& dialogs, TForm8& newWindow, TForm9& modifyWindow,
-           QWidget* parent = nullptr);
+    TForm7(db::TDataModule1& dataModule, Dialogs& dialogs, NamedNewWindow& newWindow,
+           NamedModifyWindow& modifyWindow, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;

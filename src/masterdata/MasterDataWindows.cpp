@@ -2,6 +2,8 @@
 
 #include "printing/QtReportPreviewer.h"
 
+#include <stdexcept>
+
 namespace polcaro::masterdata {
 
 MasterDataWindows::MasterDataWindows(db::TDataModule1& dm, Dialogs& dialogs, QWidget* parent)
@@ -20,32 +22,20 @@ MasterDataWindows::MasterDataWindows(db::TDataModule1& dm, Dialogs& dialogs,
       types_(new TForm3(dm, dialogs, parent)),
       categories_(new TForm4(dm, dialogs, parent)),
       currencies_(new TForm6(dm, dialogs, parent)),
-      settlements_(new TForm5(dm, dialogs, parent)),
-      newAuthor_(new TForm8(dm, dialogs, parent)),
-      modifyAuthor_(new TForm9(dm, dialogs, parent)),
-      authors_(new TForm7(dm, dialogs, *newAuthor_, *modifyAuthor_, parent)),
-      newPublisher_(new TForm11(dm, dialogs, parent)),
-      modifyPublisher_(new TForm12(dm, dialogs, parent)),
-      publishers_(new TForm10(dm, dialogs, *newPublisher_, *modifyPublisher_, parent)),
-      newPrintingHouse_(new TForm14(dm, dialogs, parent)),
-      modifyPrintingHouse_(new TForm15(dm, dialogs, parent)),
-      printingHouses_(new TForm13(dm, dialogs, *newPrintingHouse_, *modifyPrintingHouse_, parent)),
-      newSupplier_(new TForm17(dm, dialogs, parent)),
-      modifySupplier_(new TForm18(dm, dialogs, parent)),
-      suppliers_(new TForm16(dm, dialogs, *newSupplier_, *modifySupplier_, parent)),
-      newPerson_(new TForm20(dm, dialogs, *card_, parent)),
-      modifyPerson_(new TForm22(dm, dialogs, *card_, parent)),
-      persons_(new TForm19(dm, dialogs, *newPerson_, *modifyPerson_, parent)),
-      companyData_(new TForm66(dm, dialogs, parent)),
-      lexicon_(new TForm67(dm, dialogs, parent)),
-      authorBrowse_(new TForm34(dm, dialogs, ownPreviewer_ ? *ownPreviewer_ : *previewer, parent)),
-      publisherBrowse_(
-          new TForm37(dm, dialogs, ownPreviewer_ ? *ownPreviewer_ : *previewer, parent)),
-      printingHouseBrowse_(
-          new TForm40(dm, dialogs, ownPreviewer_ ? *ownPreviewer_ : *previewer, parent)),
-      supplierBrowse_(
-          new TForm43(dm, dialogs, ownPreviewer_ ? *ownPreviewer_ : *previewer, parent)),
-      personBrowse_(new TForm46(dm, dialogs, ownPreviewer_ ? *ownPreviewer_ : *previewer, parent)) {
+      settlements_(new TForm5(dm, dialogs, parent)) {
+    const EntityWindowContext context{dm, dialogs, *card_,
+                                      ownPreviewer_ ? *ownPreviewer_ : *previewer, parent};
+    for (const RegisteredEntity& r : registeredEntities()) {
+        const MaintenanceWindows made = r.createMaintenance(r.entity(), context);
+        made.list->setObjectName(r.listName);
+        made.add->setObjectName(r.newName);
+        made.modify->setObjectName(r.modifyName);
+        entities_.push_back({&r, made.list, made.add, made.modify, nullptr});
+    }
+    companyData_ = new TForm66(dm, dialogs, parent);
+    lexicon_ = new TForm67(dm, dialogs, parent);
+    for (EntityWindows& windows : entities_)
+        windows.browse = windows.registration->createBrowse(context);
 }
 
 MasterDataWindows::~MasterDataWindows() {
@@ -54,28 +44,29 @@ MasterDataWindows::~MasterDataWindows() {
     delete categories_.data();
     delete currencies_.data();
     delete settlements_.data();
-    delete authors_.data();
-    delete newAuthor_.data();
-    delete modifyAuthor_.data();
-    delete publishers_.data();
-    delete newPublisher_.data();
-    delete modifyPublisher_.data();
-    delete printingHouses_.data();
-    delete newPrintingHouse_.data();
-    delete modifyPrintingHouse_.data();
-    delete suppliers_.data();
-    delete newSupplier_.data();
-    delete modifySupplier_.data();
-    delete persons_.data();
-    delete newPerson_.data();
-    delete modifyPerson_.data();
+    for (EntityWindows& windows : entities_) {
+        delete windows.list.data();
+        delete windows.add.data();
+        delete windows.modify.data();
+    }
     delete companyData_.data();
     delete lexicon_.data();
-    delete authorBrowse_.data();
-    delete publisherBrowse_.data();
-    delete printingHouseBrowse_.data();
-    delete supplierBrowse_.data();
-    delete personBrowse_.data();
+    for (EntityWindows& windows : entities_) delete windows.browse.data();
+}
+
+const MasterDataWindows::EntityWindows& MasterDataWindows::entityWindows(
+    const NamedEntity& entity) const {
+    for (const EntityWindows& windows : entities_)
+        if (&windows.registration->entity() == &entity) return windows;
+    throw std::out_of_range("the entity is not registered");
+}
+
+void MasterDataWindows::showEntityList(size_t entity) {
+    entityWindows(entity).list->showModal();
+}
+
+void MasterDataWindows::showEntityBrowse(size_t entity) {
+    entityWindows(entity).browse->showModal();
 }
 
 void MasterDataWindows::showTypes() {
@@ -90,41 +81,9 @@ void MasterDataWindows::showCurrencies() {
 void MasterDataWindows::showSettlements() {
     settlements_->showModal();
 }
-void MasterDataWindows::showAuthors() {
-    authors_->showModal();
-}
-void MasterDataWindows::showPublishers() {
-    publishers_->showModal();
-}
-void MasterDataWindows::showPrintingHouses() {
-    printingHouses_->showModal();
-}
-void MasterDataWindows::showSuppliers() {
-    suppliers_->showModal();
-}
-void MasterDataWindows::showPersons() {
-    persons_->showModal();
-}
 void MasterDataWindows::showLexicon() {
     lexicon_->showModal();
 }
-
-void MasterDataWindows::showAuthorBrowse() {
-    authorBrowse_->showModal();
-}
-void MasterDataWindows::showPublisherBrowse() {
-    publisherBrowse_->showModal();
-}
-void MasterDataWindows::showPrintingHouseBrowse() {
-    printingHouseBrowse_->showModal();
-}
-void MasterDataWindows::showSupplierBrowse() {
-    supplierBrowse_->showModal();
-}
-void MasterDataWindows::showPersonBrowse() {
-    personBrowse_->showModal();
-}
-
 void MasterDataWindows::showCompanyData() {
     companyData_->showModal();
 }

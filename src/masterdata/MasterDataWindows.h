@@ -1,32 +1,30 @@
 #pragma once
-// Every master data window, created once: the reference lists, the name-keyed families of
-// authors, publishers, printing houses, suppliers and persons (with the membership card
-// template TForm21), and the company data. The main window calls one show method per
-// command; each shows its window modally and returns when it closes.
+// Every master data window, created once: the reference lists, the windows of every registered
+// name-keyed entity (EntityRegistry: its list, new, modify and browse window; the membership
+// card template TForm21 for the person windows), the company data and the lexicon. The main
+// window calls one show method per command; each shows its window modally and returns when
+// it closes.
 //
 //   "Típusok", toolbar "T"            showTypes()          TForm3
 //   "Kategóriák", toolbar "K"         showCategories()     TForm4
 //   "Pénznemek", toolbar "P"          showCurrencies()     TForm6
 //   "Település adatok"                showSettlements()    TForm5
-//   "Szerzők", toolbar "Sz"           showAuthors()        TForm7
-//   "Kiadók", toolbar "Ka"            showPublishers()     TForm10
-//   "Nyomdák", toolbar "Ny"           showPrintingHouses() TForm13
-//   "Szállítók", toolbar "Bf"         showSuppliers()      TForm16
-//   "Személyek", toolbar "Sze"        showPersons()        TForm19
 //   "Cég adatok"                      showCompanyData()    TForm66
 //   "Könyv A - Z"                     showLexicon()        TForm67
+//   the registered entities           showEntityList(i), showEntityBrowse(i)
 //
-// "Keresés - Áttekintés - Listázás":
-//   "Szerzők", toolbar "Sz"           showAuthorBrowse()          TForm34
-//   "Kiadók", toolbar "Ka"            showPublisherBrowse()       TForm37
-//   "Nyomdák"                         showPrintingHouseBrowse()   TForm40
-//   "Szállítók"                       showSupplierBrowse()        TForm43
-//   "Személyek", toolbar "Sze"        showPersonBrowse()          TForm46
+// The registered entities' windows, by their registration:
+//   authors          TForm7  / TForm8  / TForm9   browse TForm34
+//   publishers       TForm10 / TForm11 / TForm12  browse TForm37
+//   printing houses  TForm13 / TForm14 / TForm15  browse TForm40
+//   suppliers        TForm16 / TForm17 / TForm18  browse TForm43
+//   persons          TForm19 / TForm20 / TForm22  browse TForm46
 
 #include "masterdata/AddressListWindows.h"
 #include "masterdata/AuthorWindows.h"
 #include "masterdata/CompanyDataWindow.h"
 #include "masterdata/EntityBrowseWindows.h"
+#include "masterdata/EntityRegistry.h"
 #include "masterdata/LexiconWindow.h"
 #include "masterdata/LookupListWindows.h"
 #include "masterdata/MembershipCard.h"
@@ -58,52 +56,66 @@ public:
     void showCategories();
     void showCurrencies();
     void showSettlements();
-    void showAuthors();
-    void showPublishers();
-    void showPrintingHouses();
-    void showSuppliers();
-    void showPersons();
     void showCompanyData();
     void showLexicon();
-    void showAuthorBrowse();
-    void showPublisherBrowse();
-    void showPrintingHouseBrowse();
-    void showSupplierBrowse();
-    void showPersonBrowse();
+
+    // The windows of one registered entity.
+    struct EntityWindows {
+        const RegisteredEntity* registration = nullptr;
+        // Guarded: when the parent goes first it has deleted them already.
+        QPointer<NamedListWindow> list;
+        QPointer<NamedNewWindow> add;
+        QPointer<NamedModifyWindow> modify;
+        QPointer<EntityBrowseWindow> browse;
+    };
+    // By the entity's place among registeredEntities(), or by its description.
+    const EntityWindows& entityWindows(size_t entity) const { return entities_.at(entity); }
+    const EntityWindows& entityWindows(const NamedEntity& entity) const;
+    // The maintenance list and the browse window of a registered entity.
+    void showEntityList(size_t entity);
+    void showEntityBrowse(size_t entity);
 
     TForm3& types() const { return *types_; }
     TForm4& categories() const { return *categories_; }
     TForm6& currencies() const { return *currencies_; }
     TForm5& settlements() const { return *settlements_; }
-    TForm7& authors() const { return *authors_; }
-    TForm8& newAuthor() const { return *newAuthor_; }
-    TForm9& modifyAuthor() const { return *modifyAuthor_; }
-    TForm10& publishers() const { return *publishers_; }
-    TForm11& newPublisher() const { return *newPublisher_; }
-    TForm12& modifyPublisher() const { return *modifyPublisher_; }
-    TForm13& printingHouses() const { return *printingHouses_; }
-    TForm14& newPrintingHouse() const { return *newPrintingHouse_; }
-    TForm15& modifyPrintingHouse() const { return *modifyPrintingHouse_; }
-    TForm16& suppliers() const { return *suppliers_; }
-    TForm17& newSupplier() const { return *newSupplier_; }
-    TForm18& modifySupplier() const { return *modifySupplier_; }
-    TForm19& persons() const { return *persons_; }
-    TForm20& newPerson() const { return *newPerson_; }
-    TForm22& modifyPerson() const { return *modifyPerson_; }
     TForm21& membershipCard() const { return *card_; }
     TForm66& companyData() const { return *companyData_; }
     TForm67& lexicon() const { return *lexicon_; }
-    TForm34& authorBrowse() const { return *authorBrowse_; }
-    TForm37& publisherBrowse() const { return *publisherBrowse_; }
-    TForm40& printingHouseBrowse() const { return *printingHouseBrowse_; }
-    TForm43& supplierBrowse() const { return *supplierBrowse_; }
-    TForm46& personBrowse() const { return *personBrowse_; }
+
+    // The registered entities' windows by their own types.
+    TForm7& authors() const { return static_cast<TForm7&>(*of(authorEntity()).list); }
+    TForm8& newAuthor() const { return *of(authorEntity()).add; }
+    TForm9& modifyAuthor() const { return *of(authorEntity()).modify; }
+    TForm10& publishers() const { return *of(publisherEntity()).list; }
+    TForm11& newPublisher() const { return *of(publisherEntity()).add; }
+    TForm12& modifyPublisher() const { return *of(publisherEntity()).modify; }
+    TForm13& printingHouses() const { return *of(printingHouseEntity()).list; }
+    TForm14& newPrintingHouse() const { return *of(printingHouseEntity()).add; }
+    TForm15& modifyPrintingHouse() const { return *of(printingHouseEntity()).modify; }
+    TForm16& suppliers() const { return *of(supplierEntity()).list; }
+    TForm17& newSupplier() const { return *of(supplierEntity()).add; }
+    TForm18& modifySupplier() const { return *of(supplierEntity()).modify; }
+    TForm19& persons() const { return *of(personEntity()).list; }
+    TForm20& newPerson() const { return static_cast<TForm20&>(*of(personEntity()).add); }
+    TForm22& modifyPerson() const { return static_cast<TForm22&>(*of(personEntity()).modify); }
+    TForm34& authorBrowse() const { return static_cast<TForm34&>(*of(authorEntity()).browse); }
+    TForm37& publisherBrowse() const {
+        return static_cast<TForm37&>(*of(publisherEntity()).browse);
+    }
+    TForm40& printingHouseBrowse() const {
+        return static_cast<TForm40&>(*of(printingHouseEntity()).browse);
+    }
+    TForm43& supplierBrowse() const { return static_cast<TForm43&>(*of(supplierEntity()).browse); }
+    TForm46& personBrowse() const { return static_cast<TForm46&>(*of(personEntity()).browse); }
 
 private:
     // Previews through `previewer`, or through `ownPreviewer` when that is given.
     MasterDataWindows(db::TDataModule1& dataModule, Dialogs& dialogs,
                       std::unique_ptr<printing::ReportPreviewer> ownPreviewer,
                       printing::ReportPreviewer* previewer, QWidget* parent);
+
+    const EntityWindows& of(const NamedEntity& entity) const { return entityWindows(entity); }
 
     std::unique_ptr<printing::ReportPreviewer> ownPreviewer_;
     std::unique_ptr<TForm21> card_;
@@ -112,28 +124,9 @@ private:
     QPointer<TForm4> categories_;
     QPointer<TForm6> currencies_;
     QPointer<TForm5> settlements_;
-    QPointer<TForm8> newAuthor_;
-    QPointer<TForm9> modifyAuthor_;
-    QPointer<TForm7> authors_;
-    QPointer<TForm11> newPublisher_;
-    QPointer<TForm12> modifyPublisher_;
-    QPointer<TForm10> publishers_;
-    QPointer<TForm14> newPrintingHouse_;
-    QPointer<TForm15> modifyPrintingHouse_;
-    QPointer<TForm13> printingHouses_;
-    QPointer<TForm17> newSupplier_;
-    QPointer<TForm18> modifySupplier_;
-    QPointer<TForm16> suppliers_;
-    QPointer<TForm20> newPerson_;
-    QPointer<TForm22> modifyPerson_;
-    QPointer<TForm19> persons_;
+    std::vector<EntityWindows> entities_;
     QPointer<TForm66> companyData_;
     QPointer<TForm67> lexicon_;
-    QPointer<TForm34> authorBrowse_;
-    QPointer<TForm37> publisherBrowse_;
-    QPointer<TForm40> printingHouseBrowse_;
-    QPointer<TForm43> supplierBrowse_;
-    QPointer<TForm46> personBrowse_;
 };
 
 }  // namespace polcaro::masterdata

@@ -52,4 +52,9 @@ struct NamedEntity {
     QSize listSize{900, 560};
 };
 
+// Sets the captions, hints and messages every member words the same way around its subject
+// ("Kiadó": "Kiadó adatok:", "Kiadó nevének megadása kötelező !", "… felvéve kiadó a
+// rendszerbe !" …); the message for an empty table is the member's own.
+void setSubjectTexts(NamedEntity& entity, const QString& subject, const QString& emptyTable);
+
 }  // namespace polcaro::masterdata

@@ -22,18 +22,8 @@ const NamedEntity& personEntity() {
     static const NamedEntity entity = [] {
         NamedEntity e;
         e.table = &db::TDataModule1::tbl_Kosz;
-        e.listCaption = QStringLiteral("Személy adatok:");
-        e.newCaption = QStringLiteral("Személy adatok felvétele:");
-        e.modifyCaption = QStringLiteral("Személy adatok módosítása:");
-        e.addHint = QStringLiteral("Személy adatok felvétele !");
-        e.modifyHint = QStringLiteral("Személy adatok módosítása !");
-        e.deleteHint = QStringLiteral("Személy adatok törlése !");
-        e.renameHint = QStringLiteral("Név módosítása | Személy nevének módosítása !");
-        e.emptyTable = QStringLiteral("Nincs tárolt személy adatrekord !");
-        e.nameRequired = QStringLiteral("Személy nevének megadása kötelező !");
-        e.nameTakenNew = QStringLiteral("A megadott néven már van felvéve személy a rendszerbe !");
-        e.storedNotFound = QStringLiteral("Nem található az eredeti személy rekord !");
-        e.nameTakenRename = QStringLiteral("Már szerepel ilyen nevű személy az adatállományban !");
+        setSubjectTexts(e, QStringLiteral("Személy"),
+                        QStringLiteral("Nincs tárolt személy adatrekord !"));
 
         EntryField validity(kValidity, QStringLiteral("Tagság érvényessége"), FieldKind::Masked,
                             10);
@@ -147,9 +137,7 @@ void PersonEntry::writeColumns(db::TableDataset& table) const {
 
 TForm20::TForm20(db::TDataModule1& dataModule, Dialogs& dialogs, TForm21& card, QWidget* parent)
     : NamedNewWindow(personEntity(), dataModule, dialogs, parent),
-      person_(*this, dataModule, dialogs, card) {
-    setObjectName(QStringLiteral("TForm20"));
-}
+      person_(*this, dataModule, dialogs, card) {}
 
 void TForm20::discard() {
     NamedNewWindow::discard();
@@ -170,9 +158,7 @@ bool TForm20::checkBeforeStore() {
 
 TForm22::TForm22(db::TDataModule1& dataModule, Dialogs& dialogs, TForm21& card, QWidget* parent)
     : NamedModifyWindow(personEntity(), dataModule, dialogs, parent),
-      person_(*this, dataModule, dialogs, card) {
-    setObjectName(QStringLiteral("TForm22"));
-}
+      person_(*this, dataModule, dialogs, card) {}
 
 bool TForm22::checkBeforeStore() {
     person_.askForCard();
@@ -180,11 +166,5 @@ bool TForm22::checkBeforeStore() {
 }
 
 // --- List ----------------------------------------------------------------------------------
-
-TForm19::TForm19(db::TDataModule1& dataModule, Dialogs& dialogs, TForm20& newWindow,
-                 TForm22& modifyWindow, QWidget* parent)
-    : NamedListWindow(personEntity(), dataModule, dialogs, newWindow, modifyWindow, parent) {
-    setObjectName(QStringLiteral("TForm19"));
-}
 
 }  // namespace polcaro::masterdata

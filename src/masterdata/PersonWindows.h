@@ -109,12 +109,7 @@ private:
     PersonEntry person_;
 };
 
-// The person list "Személy adatok:".
-class TForm19 : public NamedListWindow {
-    Q_OBJECT
-public:
-    TForm19(db::TDataModule1& dataModule, Dialogs& dialogs, TForm20& newWindow,
-            TForm22& modifyWindow, QWidget* parent = nullptr);
-};
+// The person list "Személy adatok:" is the family's own list window.
+using TForm19 = NamedListWindow;
 
 }  // namespace polcaro::masterdata

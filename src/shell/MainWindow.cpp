@@ -2,6 +2,7 @@
 
 #include "common/DateText.h"
 #include "database/DataModule.h"
+#include "masterdata/EntityRegistry.h"
 #include "shell/ErrorHandler.h"
 #include "shell/Pictures.h"
 #include "shell/WindowPlacement.h"
@@ -19,6 +20,7 @@
 #include <QStatusTipEvent>
 #include <QToolBar>
 #include <QToolButton>
+#include <optional>
 
 namespace polcaro::shell {
 namespace {
@@ -117,6 +119,36 @@ QAction* TForm1::addMenuItem(QMenu* menu, const QString& text, const QString& hi
     return action;
 }
 
+namespace {
+
+// One menu item: text, hint (the status bar text) and command; a separator above it or not.
+struct MenuItem {
+    const char* text;
+    const char* hint;
+    MainCommand command;
+    bool separatorAbove = false;
+};
+
+// One toolbar button: the caption (empty for a picture button), the picture, the tooltip and
+// the status bar text; the separators standing before it.
+struct ToolButton {
+    MainCommand command;
+    const char* caption;
+    std::optional<Picture> picture;
+    const char* tooltip;
+    const char* status;
+    int separatorsBefore = 0;
+};
+
+QString text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+static_assert(entityListCommand(1) == MainCommand::Publishers &&
+              entityBrowseCommand(4) == MainCommand::PersonBrowse);
+
+}  // namespace
+
 void TForm1::buildMenu() {
     QMenuBar* bar = menuBar();
     auto addMenu = [&](QMenu* parent, const QString& title, const QString& hint) {
@@ -124,112 +156,86 @@ void TForm1::buildMenu() {
         menu->menuAction()->setStatusTip(hint);
         return menu;
     };
+    auto addItems = [this](QMenu* menu, std::initializer_list<MenuItem> items) {
+        for (const MenuItem& i : items)
+            addMenuItem(menu, text(i.text), text(i.hint), i.command, i.separatorAbove);
+    };
+    // The registered entities' items, each list under a separator, the browse items without.
+    const std::vector<masterdata::RegisteredEntity>& entities = masterdata::registeredEntities();
+    auto addEntityItems = [&](QMenu* menu, bool browse) {
+        for (size_t e = 0; e < entities.size(); ++e) {
+            const masterdata::CommandFace& face =
+                browse ? entities[e].browse : entities[e].maintenance;
+            addMenuItem(menu, face.menuText, face.menuHint,
+                        browse ? entityBrowseCommand(e) : entityListCommand(e), !browse);
+        }
+    };
     using C = MainCommand;
 
     QMenu* data = addMenu(nullptr, QStringLiteral("Adatok karbantartása"),
                           QStringLiteral("Adatok karbantartása !"));
     QMenu* master =
         addMenu(data, QStringLiteral("Törzsadatok"), QStringLiteral("Törzsadatok karbantartása !"));
-    addMenuItem(master, QStringLiteral("Település adatok"),
-                QStringLiteral("Település adatok karbantartása !"), C::Settlements);
-    addMenuItem(master, QStringLiteral("Típusok"), QStringLiteral("Típus adatok karbantartása !"),
-                C::Types, true);
-    addMenuItem(master, QStringLiteral("Kategóriák"),
-                QStringLiteral("Kategória adatok karbantartása !"), C::Categories, true);
-    addMenuItem(master, QStringLiteral("Pénznemek"),
-                QStringLiteral("Pénznem adatok karbantartása !"), C::Currencies, true);
-    addMenuItem(master, QStringLiteral("Szerzők"), QStringLiteral("Szerző adatok karbantartása !"),
-                C::Authors, true);
-    addMenuItem(master, QStringLiteral("Kiadók"), QStringLiteral("Kiadó adatok karbantartása !"),
-                C::Publishers, true);
-    addMenuItem(master, QStringLiteral("Nyomdák"), QStringLiteral("Nyomda adatok karbantartása !"),
-                C::PrintingHouses, true);
-    addMenuItem(master, QStringLiteral("Szállítók"),
-                QStringLiteral("Szállító adatok karbantartása !"), C::Suppliers, true);
-    addMenuItem(master, QStringLiteral("Személyek"),
-                QStringLiteral("kölcsönző személyek adatainak karbantartása !"), C::Persons, true);
-    addMenuItem(data, QStringLiteral("Cég adatok"),
-                QStringLiteral("Kölcsönzésnél nyomtatandó cég adatok karbantartása !"),
-                C::CompanyData, true);
-    addMenuItem(data, QStringLiteral("Kölcsönzési beállítások"),
-                QStringLiteral("Kölcsönzési idő, korlát, felszólítások és címkék beállítása !"),
-                C::CirculationSettings, true);
-    addMenuItem(data, QStringLiteral("Könyv adatok"),
-                QStringLiteral("Könyv adatok karbantartása !"), C::BookList, true);
-    addMenuItem(data, QStringLiteral("Könyvek betöltése MARC fájlból"),
-                QStringLiteral("Könyvek felvétele MARC (ISO 2709 vagy MARCXML) fájlból !"),
-                C::MarcImport);
-    addMenuItem(data, QStringLiteral("Könyvek mentése MARC fájlba"),
-                QStringLiteral("Könyv adatok mentése MARC (ISO 2709 vagy MARCXML) fájlba !"),
-                C::MarcExport);
-    addMenuItem(data, QStringLiteral("Könyvek betöltése táblázatból"),
-                QStringLiteral("Könyvek betöltése CSV vagy XLSX táblázatból !"), C::SheetImport);
-    addMenuItem(data, QStringLiteral("Kölcsönzés adatok"),
-                QStringLiteral("Kölcsönzés adatok karbantartása !"), C::LendingList, true);
-    addMenuItem(data, QStringLiteral("Selejtezés"), QStringLiteral("Könyvek selejtezése !"),
-                C::Discard, true);
+    addItems(master, {{"Település adatok", "Település adatok karbantartása !", C::Settlements},
+                      {"Típusok", "Típus adatok karbantartása !", C::Types, true},
+                      {"Kategóriák", "Kategória adatok karbantartása !", C::Categories, true},
+                      {"Pénznemek", "Pénznem adatok karbantartása !", C::Currencies, true}});
+    addEntityItems(master, false);
+    addItems(data,
+             {{"Cég adatok", "Kölcsönzésnél nyomtatandó cég adatok karbantartása !", C::CompanyData,
+               true},
+              {"Kölcsönzési beállítások",
+               "Kölcsönzési idő, korlát, felszólítások és címkék beállítása !",
+               C::CirculationSettings, true},
+              {"Könyv adatok", "Könyv adatok karbantartása !", C::BookList, true},
+              {"Könyvek betöltése MARC fájlból",
+               "Könyvek felvétele MARC (ISO 2709 vagy MARCXML) fájlból !", C::MarcImport},
+              {"Könyvek mentése MARC fájlba",
+               "Könyv adatok mentése MARC (ISO 2709 vagy MARCXML) fájlba !", C::MarcExport},
+              {"Könyvek betöltése táblázatból", "Könyvek betöltése CSV vagy XLSX táblázatból !",
+               C::SheetImport},
+              {"Kölcsönzés adatok", "Kölcsönzés adatok karbantartása !", C::LendingList, true},
+              {"Selejtezés", "Könyvek selejtezése !", C::Discard, true}});
     data->addSeparator();
     QMenu* safekeeping = addMenu(data, QStringLiteral("Adatok mentése"),
                                  QStringLiteral("Adatbázis mentése és visszatöltése !"));
-    addMenuItem(safekeeping, QStringLiteral("Mentés"),
-                QStringLiteral("A teljes adatbázis mentése egy fájlba !"), C::Backup);
-    addMenuItem(safekeeping, QStringLiteral("Visszatöltés"),
-                QStringLiteral("Adatbázis visszatöltése mentésből !"), C::Restore, true);
+    addItems(safekeeping,
+             {{"Mentés", "A teljes adatbázis mentése egy fájlba !", C::Backup},
+              {"Visszatöltés", "Adatbázis visszatöltése mentésből !", C::Restore, true}});
 
     QMenu* browse = addMenu(nullptr, QStringLiteral("Keresés - Áttekintés - Listázás"),
                             QStringLiteral("Adatok keresése, áttekintése, listázása !"));
-    addMenuItem(browse, QStringLiteral("Szerzők"), QStringLiteral("Szerző adatok áttekintése !"),
-                C::AuthorBrowse);
-    addMenuItem(browse, QStringLiteral("Kiadók"), QStringLiteral("Kiadó adatok áttekintése !"),
-                C::PublisherBrowse);
-    addMenuItem(browse, QStringLiteral("Nyomdák"), QStringLiteral("Nyomda adatok áttekintése !"),
-                C::PrintingHouseBrowse);
-    addMenuItem(browse, QStringLiteral("Szállítók"),
-                QStringLiteral("Szállító adatok áttekintése !"), C::SupplierBrowse);
-    addMenuItem(browse, QStringLiteral("Személyek"), QStringLiteral("Személy adatok áttekintése !"),
-                C::PersonBrowse);
-    addMenuItem(browse, QStringLiteral("Könyvek"), QStringLiteral("Könyv adatok áttekintése !"),
-                C::BookBrowse, true);
-    addMenuItem(browse, QStringLiteral("Kölcsönzések"),
-                QStringLiteral("Kölcsönzés adatok áttekintése !"), C::LendingBrowse, true);
-    addMenuItem(browse, QStringLiteral("Lejárt kölcsönzések"),
-                QStringLiteral("Lejárt kölcsönzések és felszólító levelek !"), C::OverdueLendings);
-    addMenuItem(browse, QStringLiteral("Vonalkódos címkék"),
-                QStringLiteral("Könyvek vonalkódos címkéinek nyomtatása !"), C::BookLabels);
-    addMenuItem(browse, QStringLiteral("Könyv A - Z"),
-                QStringLiteral("Könyv és könyvkereskedelmi kislexikon !"), C::Lexicon, true);
+    addEntityItems(browse, true);
+    addItems(
+        browse,
+        {{"Könyvek", "Könyv adatok áttekintése !", C::BookBrowse, true},
+         {"Kölcsönzések", "Kölcsönzés adatok áttekintése !", C::LendingBrowse, true},
+         {"Lejárt kölcsönzések", "Lejárt kölcsönzések és felszólító levelek !", C::OverdueLendings},
+         {"Vonalkódos címkék", "Könyvek vonalkódos címkéinek nyomtatása !", C::BookLabels},
+         {"Könyv A - Z", "Könyv és könyvkereskedelmi kislexikon !", C::Lexicon, true}});
 
     QMenu* stats =
         addMenu(nullptr, QStringLiteral("Statisztika"), QStringLiteral("Statisztikai adatok !"));
-    addMenuItem(stats, QStringLiteral("Szerzők"),
-                QStringLiteral("Szerző adatokkal kapcsolatos statisztikai információk !"),
-                C::AuthorStatistics);
-    addMenuItem(stats, QStringLiteral("Személyek"),
-                QStringLiteral("Személy adatokkal kapcsolatos statisztikai információk !"),
-                C::PersonStatistics);
-    addMenuItem(stats, QStringLiteral("Könyvek"),
-                QStringLiteral("Könyv adatokkal kapcsolatos statisztikai információk !"),
-                C::BookStatistics);
-    addMenuItem(stats, QStringLiteral("Kölcsönzések"),
-                QStringLiteral("Kölcsönzés adatokkal kapcsolatos statisztikai információk !"),
-                C::LendingStatistics);
-    addMenuItem(stats, QStringLiteral("Selejtezési napló"),
-                QStringLiteral("Elvégzett selejtezési műveletek adatai !"), C::DiscardLog, true);
-    addMenuItem(stats, QStringLiteral("Grafikonok"),
-                QStringLiteral("Kölcsönzések, könyvek és beszerzések grafikonjai !"), C::Charts,
-                true);
+    addItems(
+        stats,
+        {{"Szerzők", "Szerző adatokkal kapcsolatos statisztikai információk !",
+          C::AuthorStatistics},
+         {"Személyek", "Személy adatokkal kapcsolatos statisztikai információk !",
+          C::PersonStatistics},
+         {"Könyvek", "Könyv adatokkal kapcsolatos statisztikai információk !", C::BookStatistics},
+         {"Kölcsönzések", "Kölcsönzés adatokkal kapcsolatos statisztikai információk !",
+          C::LendingStatistics},
+         {"Selejtezési napló", "Elvégzett selejtezési műveletek adatai !", C::DiscardLog, true},
+         {"Grafikonok", "Kölcsönzések, könyvek és beszerzések grafikonjai !", C::Charts, true}});
 
     QMenu* info = addMenu(nullptr, QStringLiteral("Információk"),
                           QStringLiteral("Programmal kapcsolatos információk !"));
-    addMenuItem(info, QStringLiteral("Frissítés"), QStringLiteral("Program frissítése !"),
-                C::Update);
-    addMenuItem(info, QStringLiteral("Névjegy"), QStringLiteral("Program bemutatkozása !"),
-                C::About, true);
+    addItems(info, {{"Frissítés", "Program frissítése !", C::Update},
+                    {"Névjegy", "Program bemutatkozása !", C::About, true}});
 
     QMenu* quit = addMenu(nullptr, QStringLiteral("Kilépés"),
                           QStringLiteral("Program használatának befejezése !"));
-    addMenuItem(quit, QStringLiteral("Program vége"),
-                QStringLiteral("Program használatának befejezése !"), C::Exit);
+    addItems(quit, {{"Program vége", "Program használatának befejezése !", C::Exit}});
 
     // The menu bar's own titles show their hint too.
     connect(bar, &QMenuBar::hovered, this,
@@ -275,72 +281,59 @@ void TForm1::buildToolBar() {
     toolBar_->setFloatable(false);
     toolBar_->setIconSize(QSize(20, 20));
     toolBar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    auto addButtons = [this](std::initializer_list<ToolButton> buttons) {
+        for (const ToolButton& b : buttons) {
+            addToolSeparators(b.separatorsBefore);
+            addToolButton(b.command, text(b.caption), b.picture ? pictureIcon(*b.picture) : QIcon(),
+                          text(b.tooltip), text(b.status));
+        }
+    };
+    // The registered entities' caption buttons, of those that have one.
+    const std::vector<masterdata::RegisteredEntity>& entities = masterdata::registeredEntities();
+    auto addEntityButtons = [&](bool browse) {
+        for (size_t e = 0; e < entities.size(); ++e) {
+            const masterdata::CommandFace& face =
+                browse ? entities[e].browse : entities[e].maintenance;
+            if (face.buttonCaption.isEmpty()) continue;
+            if (face.separatorBeforeButton) addToolSeparators(1);
+            addToolButton(browse ? entityBrowseCommand(e) : entityListCommand(e),
+                          face.buttonCaption, QIcon(), face.buttonTooltip, face.buttonStatus);
+        }
+    };
     using C = MainCommand;
-    const QIcon text;  // a caption button
+    using P = Picture;
 
-    addToolButton(C::BookList, {}, pictureIcon(Picture::Book),
-                  QStringLiteral("Könyv adatok karbantartása"),
-                  QStringLiteral("Könyv adatok karbantartása !"));
+    addButtons(
+        {{C::BookList, "", P::Book, "Könyv adatok karbantartása", "Könyv adatok karbantartása !"},
+         {C::LendingList, "", P::Lending, "Kölcsönzés adatok karbantartása",
+          "Kölcsönzés adatok karbantartása !", 1},
+         {C::Types, "T", {}, "Típus adatok karbantartása", "Típus adatok karbantartása !", 1},
+         {C::Categories,
+          "K",
+          {},
+          "Kategória adatok karbantartása",
+          "Kategória adatok karbantartása !"},
+         {C::Currencies,
+          "P",
+          {},
+          "Pénznem adatok karbantartása",
+          "Pénznem adatok karbantartása !"}});
     addToolSeparators(1);
-    addToolButton(C::LendingList, {}, pictureIcon(Picture::Lending),
-                  QStringLiteral("Kölcsönzés adatok karbantartása"),
-                  QStringLiteral("Kölcsönzés adatok karbantartása !"));
+    addEntityButtons(false);
+    addButtons({{C::BookBrowse, "", P::BookBrowse, "Könyv adatok áttekintése",
+                 "Könyv adatok áttekintése, keresése, listázása !", 4},
+                {C::PhotoGallery, "", P::Photos, "Könyv fotók áttekintése",
+                 "Könyv fotók áttekintése, keresése, listázása !"},
+                {C::LendingBrowse, "", P::LendingBrowse, "Kölcsönzés adatok áttekintése",
+                 "Kölcsönzés adatok áttekintése, keresése, listázása !", 1}});
     addToolSeparators(1);
-    addToolButton(C::Types, QStringLiteral("T"), text, QStringLiteral("Típus adatok karbantartása"),
-                  QStringLiteral("Típus adatok karbantartása !"));
-    addToolButton(C::Categories, QStringLiteral("K"), text,
-                  QStringLiteral("Kategória adatok karbantartása"),
-                  QStringLiteral("Kategória adatok karbantartása !"));
-    addToolButton(C::Currencies, QStringLiteral("P"), text,
-                  QStringLiteral("Pénznem adatok karbantartása"),
-                  QStringLiteral("Pénznem adatok karbantartása !"));
-    addToolSeparators(1);
-    addToolButton(C::Authors, QStringLiteral("Sz"), text,
-                  QStringLiteral("Szerző adatok karbantartása"),
-                  QStringLiteral("Szerző adatok karbantartása !"));
-    addToolButton(C::Publishers, QStringLiteral("Ka"), text,
-                  QStringLiteral("Kiadó adatok karbantartása"),
-                  QStringLiteral("Kiadó adatok karbantartása !"));
-    addToolButton(C::PrintingHouses, QStringLiteral("Ny"), text,
-                  QStringLiteral("Nyomda adatok karbantartása"),
-                  QStringLiteral("Nyomda adatok karbantartása !"));
-    addToolSeparators(1);
-    addToolButton(C::Suppliers, QStringLiteral("Bf"), text,
-                  QStringLiteral("Beszerzési forrás adatok karbantartása"),
-                  QStringLiteral("Beszerzési forrás (szállítók) adatok karbantartása !"));
-    addToolButton(C::Persons, QStringLiteral("Sze"), text,
-                  QStringLiteral("Személy adatok karbantartása"),
-                  QStringLiteral("Személy (kölcsönzők) adatok karbantartása !"));
-    addToolSeparators(4);
-    addToolButton(C::BookBrowse, {}, pictureIcon(Picture::BookBrowse),
-                  QStringLiteral("Könyv adatok áttekintése"),
-                  QStringLiteral("Könyv adatok áttekintése, keresése, listázása !"));
-    addToolButton(C::PhotoGallery, {}, pictureIcon(Picture::Photos),
-                  QStringLiteral("Könyv fotók áttekintése"),
-                  QStringLiteral("Könyv fotók áttekintése, keresése, listázása !"));
-    addToolSeparators(1);
-    addToolButton(C::LendingBrowse, {}, pictureIcon(Picture::LendingBrowse),
-                  QStringLiteral("Kölcsönzés adatok áttekintése"),
-                  QStringLiteral("Kölcsönzés adatok áttekintése, keresése, listázása !"));
-    addToolSeparators(1);
-    addToolButton(C::AuthorBrowse, QStringLiteral("Sz"), text,
-                  QStringLiteral("Szerző adatok áttekintése"),
-                  QStringLiteral("Szerző adatok áttekintése, keresése, listázása !"));
-    addToolButton(C::PublisherBrowse, QStringLiteral("Ka"), text,
-                  QStringLiteral("Kiadó adatok áttekintése"),
-                  QStringLiteral("Kiadó adatok áttekintése, keresése, listázása !"));
-    addToolButton(C::PersonBrowse, QStringLiteral("Sze"), text,
-                  QStringLiteral("Személy adatok áttekintése"),
-                  QStringLiteral("Személy (kölcsönzők) adatok áttekintése, keresése, listázása !"));
-    addToolSeparators(8);
-    addToolButton(C::About, {}, pictureIcon(Picture::About), QStringLiteral("Bemutatkozás"),
-                  QStringLiteral("Információk a programról !"));
+    addEntityButtons(true);
+    addButtons({{C::About, "", P::About, "Bemutatkozás", "Információk a programról !", 8}});
     // The last button sits at the right end.
     auto* spacer = new QWidget(toolBar_);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolBar_->addWidget(spacer);
-    addToolButton(C::Exit, {}, pictureIcon(Picture::Exit), QStringLiteral("Befejezés"),
-                  QStringLiteral("Program használatának befejezése !"));
+    addButtons({{C::Exit, "", P::Exit, "Befejezés", "Program használatának befejezése !"}});
 }
 
 void TForm1::buildStatusBar() {

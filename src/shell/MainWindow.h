@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QTimer>
+#include <cstddef>
 #include <functional>
 #include <map>
 
@@ -35,18 +36,8 @@ enum class MainCommand {
     Categories,           // `TForm4`
     Currencies,           // `TForm6`
     Settlements,          // `TForm5`
-    Authors,              // `TForm7`
-    Publishers,           // `TForm10`
-    PrintingHouses,       // `TForm13`
-    Suppliers,            // `TForm16`
-    Persons,              // `TForm19`
     CompanyData,          // `TForm66`
     Discard,              // `TForm33`, guarded by `Konyv`
-    AuthorBrowse,         // `TForm34`
-    PublisherBrowse,      // `TForm37`
-    PrintingHouseBrowse,  // `TForm40`
-    SupplierBrowse,       // `TForm43`
-    PersonBrowse,         // `TForm46`
     BookBrowse,           // `TForm50`
     LendingBrowse,        // `TForm49`
     Lexicon,              // `TForm67`
@@ -67,8 +58,29 @@ enum class MainCommand {
     SheetImport,          // books from a spreadsheet (CSV, XLSX)
     Update,               // writes the hand-off file, starts Update, ends the program
     About,                // `TAboutBox`
-    Exit                  // the exit question, then the end of the program
+    Exit,                 // the exit question, then the end of the program
+    // The registered name-keyed entities' commands (masterdata/EntityRegistry.h) follow, two per
+    // entity in the order of their registration: its maintenance list, then its browse window.
+    // entityListCommand() and entityBrowseCommand() give them; the first five are named.
+    Authors,              // `TForm7`
+    AuthorBrowse,         // `TForm34`
+    Publishers,           // `TForm10`
+    PublisherBrowse,      // `TForm37`
+    PrintingHouses,       // `TForm13`
+    PrintingHouseBrowse,  // `TForm40`
+    Suppliers,            // `TForm16`
+    SupplierBrowse,       // `TForm43`
+    Persons,              // `TForm19`
+    PersonBrowse          // `TForm46`
 };
+
+// The commands of the registered entity at `entity` (its place among registeredEntities()).
+constexpr MainCommand entityListCommand(std::size_t entity) {
+    return MainCommand(int(MainCommand::Authors) + 2 * int(entity));
+}
+constexpr MainCommand entityBrowseCommand(std::size_t entity) {
+    return MainCommand(int(MainCommand::Authors) + 2 * int(entity) + 1);
+}
 
 class TForm1 : public QMainWindow {
     Q_OBJECT

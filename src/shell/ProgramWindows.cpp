@@ -63,16 +63,16 @@ void ProgramWindows::wireMasterData(TForm1& main) {
         {MainCommand::Categories, &MasterDataWindows::showCategories},
         {MainCommand::Currencies, &MasterDataWindows::showCurrencies},
         {MainCommand::Settlements, &MasterDataWindows::showSettlements},
-        {MainCommand::Authors, &MasterDataWindows::showAuthors},
-        {MainCommand::Publishers, &MasterDataWindows::showPublishers},
-        {MainCommand::PrintingHouses, &MasterDataWindows::showPrintingHouses},
-        {MainCommand::Suppliers, &MasterDataWindows::showSuppliers},
         {MainCommand::CompanyData, &MasterDataWindows::showCompanyData},
-        {MainCommand::Persons, &MasterDataWindows::showPersons},
         {MainCommand::Lexicon, &MasterDataWindows::showLexicon},
     };
     for (const auto& [command, show] : commands)
         main.setCommand(command, [this, show = show] { (masterData_.get()->*show)(); });
+    // Every registered entity's list and browse window.
+    for (size_t e = 0; e < masterdata::registeredEntities().size(); ++e) {
+        main.setCommand(entityListCommand(e), [this, e] { masterData_->showEntityList(e); });
+        main.setCommand(entityBrowseCommand(e), [this, e] { masterData_->showEntityBrowse(e); });
+    }
 }
 
 void ProgramWindows::wireDiscardAndStatistics(TForm1& main) {
@@ -91,16 +91,6 @@ void ProgramWindows::wireDiscardAndStatistics(TForm1& main) {
 }
 
 void ProgramWindows::wireBrowse(TForm1& main) {
-    using masterdata::MasterDataWindows;
-    const std::pair<MainCommand, void (MasterDataWindows::*)()> entities[] = {
-        {MainCommand::AuthorBrowse, &MasterDataWindows::showAuthorBrowse},
-        {MainCommand::PublisherBrowse, &MasterDataWindows::showPublisherBrowse},
-        {MainCommand::PrintingHouseBrowse, &MasterDataWindows::showPrintingHouseBrowse},
-        {MainCommand::SupplierBrowse, &MasterDataWindows::showSupplierBrowse},
-        {MainCommand::PersonBrowse, &MasterDataWindows::showPersonBrowse},
-    };
-    for (const auto& [command, show] : entities)
-        main.setCommand(command, [this, show = show] { (masterData_.get()->*show)(); });
     main.setCommand(MainCommand::BookBrowse, [this] { bookBrowse_->showBookBrowse(); });
     main.setCommand(MainCommand::PhotoGallery, [this] { bookBrowse_->showGallery(); });
     main.setCommand(MainCommand::LendingBrowse, [this] { lendingBrowse_->showLendingBrowse(); });

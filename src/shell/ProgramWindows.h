@@ -71,9 +71,11 @@ public:
     circulation::CirculationWindows& circulation() const { return *circulation_; }
 
 private:
+    // The master data windows: reference lists, company data, lexicon, and the list and the
+    // browse window of every registered entity.
     void wireMasterData(TForm1& main);
     void wireDiscardAndStatistics(TForm1& main);
-    // The browse, search and list windows of master data, books and lendings, and the gallery.
+    // The browse, search and list windows of books and lendings, and the gallery.
     void wireBrowse(TForm1& main);
 
     std::unique_ptr<masterdata::MasterDataWindows> masterData_;

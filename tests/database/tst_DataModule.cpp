@@ -3,9 +3,11 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "database/DataModule.h"
+#include "database/Schema.h"
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <set>
 
 using namespace polcaro;
 using namespace polcaro::db;
@@ -90,6 +92,33 @@ private Q_SLOTS:
         // Closing the connection closes every dataset on it.
         dm_->UniConnection2.disconnect();
         for (TableDataset* t : dm_->tableDatasets()) QVERIFY(!t->isOpen());
+    }
+
+    // The registrations describe every table of the schema once, in its order, by a key column
+    // it has, and give each book list its own table.
+    void registrationsCoverTheSchema() {
+        const auto& registrations = TDataModule1::tableRegistrations();
+        QCOMPARE(registrations.size(), dm_->tableDatasets().size());
+        QVERIFY(registrations.size() >= schemaTables().size());
+        for (size_t i = 0; i < schemaTables().size(); ++i) {
+            const TableRegistration& r = registrations[i];
+            const Table& table = schemaTables()[i];
+            QCOMPARE(QString::fromLatin1(r.table), table.name);
+            QVERIFY2(table.column(QString::fromLatin1(r.keyColumn)), r.keyColumn);
+            TableDataset& dataset = dm_.get()->*r.member;
+            QCOMPARE(dm_->tableDatasets()[i], &dataset);
+            QCOMPARE(dataset.objectName(), QString::fromLatin1(r.objectName));
+        }
+        std::set<TableDataset*> listTables;
+        for (int list = ListTip; list <= ListNyomda; ++list)
+            listTables.insert(dm_->bookListTable(list));
+        QCOMPARE(listTables.size(), size_t(ListNyomda));
+        QVERIFY(!listTables.count(nullptr));
+        QCOMPARE(dm_->bookListTable(ListKiado), &dm_->tbl_Kiado);
+        QVERIFY(!dm_->bookListTable(0));
+        QVERIFY(!dm_->bookListTable(ListNyomda + 1));
+        QCOMPARE(dm_->Query_Kiado.objectName(), QStringLiteral("Query_Kiado"));
+        QCOMPARE(dm_->UQry.objectName(), QStringLiteral("UQry"));
     }
 
     // A stored type reaches both book windows' lists (new-book window first), selected when

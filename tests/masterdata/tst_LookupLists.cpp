@@ -300,22 +300,21 @@ private Q_SLOTS:
     void commands_data() {
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("window");
-        const char* names[] = {"TForm3",  "TForm4",  "TForm6",  "TForm5", "TForm7",
-                               "TForm10", "TForm13", "TForm16", "TForm66"};
+        const char* names[] = {"TForm3", "TForm4",  "TForm6",  "TForm5", "TForm66",
+                               "TForm7", "TForm10", "TForm13", "TForm16"};
         for (int i = 0; i < 9; ++i) QTest::newRow(names[i]) << i << QString::fromLatin1(names[i]);
     }
 
-    // Each command of the main window shows its window modally.
+    // Each command of the main window shows its window modally; the registered entities' lists
+    // by their place in the registration.
     void commands() {
         QFETCH(int, command);
         QFETCH(QString, window);
         using Show = void (MasterDataWindows::*)();
-        const Show shows[] = {
-            &MasterDataWindows::showTypes,          &MasterDataWindows::showCategories,
-            &MasterDataWindows::showCurrencies,     &MasterDataWindows::showSettlements,
-            &MasterDataWindows::showAuthors,        &MasterDataWindows::showPublishers,
-            &MasterDataWindows::showPrintingHouses, &MasterDataWindows::showSuppliers,
-            &MasterDataWindows::showCompanyData};
+        const Show shows[] = {&MasterDataWindows::showTypes, &MasterDataWindows::showCategories,
+                              &MasterDataWindows::showCurrencies,
+                              &MasterDataWindows::showSettlements,
+                              &MasterDataWindows::showCompanyData};
         QString shown;
         test::whileModal([&] {
             auto* modal = qobject_cast<ui::ModalWindow*>(QApplication::activeModalWidget());
@@ -323,7 +322,10 @@ private Q_SLOTS:
             shown = modal->objectName();
             modal->finish();
         });
-        (f.windows.get()->*shows[command])();
+        if (command < 5)
+            (f.windows.get()->*shows[command])();
+        else
+            f.windows->showEntityList(size_t(command - 5));
         QCOMPARE(shown, window);
     }
 };

@@ -9,11 +9,13 @@
 #include "masterdata/MasterDataWindows.h"
 #include "shell/ErrorHandler.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramWindows.h"
 #include "shell/SplashWindow.h"
 #include "shell/Startup.h"
 #include "shell/VisualStyle.h"
 #include "test_config.h"
 #include "ui/GuardedCommand.h"
+#include "ui/ModalWindow.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -634,6 +636,38 @@ private Q_SLOTS:
                  (test::Said{"Figyelem:", "Adatok tárolása megtörtént !"}));
         QCOMPARE(dm_->tbl_Config.readValue(QStringLiteral("CEG_NEV")),
                  std::optional<QString>(QStringLiteral("Könyvtár")));
+    }
+
+    // The program's window set wires every registered entity's two commands: the menu item
+    // opens the entity's own list or browse window.
+    void entityCommandsOpenTheirWindows_data() {
+        QTest::addColumn<MainCommand>("command");
+        QTest::addColumn<QString>("window");
+        using C = MainCommand;
+        const std::pair<C, const char*> rows[] = {
+            {C::Authors, "TForm7"},         {C::AuthorBrowse, "TForm34"},
+            {C::Publishers, "TForm10"},     {C::PublisherBrowse, "TForm37"},
+            {C::PrintingHouses, "TForm13"}, {C::PrintingHouseBrowse, "TForm40"},
+            {C::Suppliers, "TForm16"},      {C::SupplierBrowse, "TForm43"},
+            {C::Persons, "TForm19"},        {C::PersonBrowse, "TForm46"}};
+        for (const auto& [command, window] : rows)
+            QTest::newRow(window) << command << QString::fromLatin1(window);
+        QCOMPARE(masterdata::registeredEntities().size(), std::size(rows) / 2);
+    }
+    void entityCommandsOpenTheirWindows() {
+        QFETCH(MainCommand, command);
+        QFETCH(QString, window);
+        ProgramWindows windows(*dm_, *dialogs_, *form_);
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* modal = qobject_cast<ui::ModalWindow*>(QApplication::activeModalWidget());
+            QVERIFY(modal);
+            shown = modal->objectName();
+            modal->finish();
+        });
+        menuAction(command)->trigger();
+        QCOMPARE(shown, window);
+        QVERIFY(dialogs_->said().isEmpty());
     }
 
     // The style sheet is applied when it is there; without it the default look stays.
