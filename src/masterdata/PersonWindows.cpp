@@ -151,8 +151,8 @@ TForm20::TForm20(db::TDataModule1& dataModule, Dialogs& dialogs, TForm21& card, 
     setObjectName(QStringLiteral("TForm20"));
 }
 
-void TForm20::discard() {
-    NamedNewWindow::discard();
+void TForm20::clearInput() {
+    NamedNewWindow::clearInput();
     person_.validityEdit().setText(validityDefault(person_.today()));
 }
 

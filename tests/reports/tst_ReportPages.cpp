@@ -5,8 +5,8 @@
 // clock stands still, so a dump changes only with the template.
 #include "../books/BrowseFixture.h"
 #include "ReferenceFile.h"
+#include "lending/LendingRecordSheet.h"
 #include "lending/LendingSheet.h"
-#include "lending/LendingSheetReport.h"
 #include "printing/PageModelDump.h"
 #include "test_config.h"
 
@@ -56,12 +56,12 @@ lending::SheetData sheetSample(bool returned) {
     return d;
 }
 
-const QStringList kBookColumns = {"CIM",   "SZERZO",   "KIADAS", "KIADEV",    "ISBN", "ALLAPOT",
-                                  "LEIRAS", "MEGTALALH", "KVE",    "SVE"};
+const QStringList kBookColumns = {"CIM",     "SZERZO", "KIADAS",    "KIADEV", "ISBN",
+                                  "ALLAPOT", "LEIRAS", "MEGTALALH", "KVE",    "SVE"};
 const QStringList kLendingColumns = {
-    "KINEK_NEV",     "KINEK_TAGS_SZAM", "KONYV_CIM",       "KONYV_SZERZO",
-    "KONYV_ISBN",    "ELVITEL_DATIDOP", "ELVITEL_ALLAPOT", "VISSZAH_DATIDOP",
-    "VISSZAH_ALLAPOT", "EGYEB",         "SELEJTEZVE",      "SELEJTEZVE_DAT", "STORNVA"};
+    "KINEK_NEV",       "KINEK_TAGS_SZAM", "KONYV_CIM",       "KONYV_SZERZO",    "KONYV_ISBN",
+    "ELVITEL_DATIDOP", "ELVITEL_ALLAPOT", "VISSZAH_DATIDOP", "VISSZAH_ALLAPOT", "EGYEB",
+    "SELEJTEZVE",      "SELEJTEZVE_DAT",  "STORNVA"};
 
 }  // namespace
 
@@ -105,13 +105,14 @@ private Q_SLOTS:
     }
     void deskSheets() {
         QFETCH(bool, returned);
-        std::unique_ptr<lending::LendingSheetReport> sheet;
+        std::unique_ptr<lending::LendingSheet> sheet;
         if (returned)
             sheet = std::make_unique<lending::TQuickReport30>();
         else
             sheet = std::make_unique<lending::TQuickReport22>();
         sheet->fill(sheetSample(returned));
-        POLCARO_COMPARE_REFERENCE(dump(*sheet), referencePath(QString::fromLatin1(QTest::currentDataTag())));
+        POLCARO_COMPARE_REFERENCE(dump(*sheet),
+                                  referencePath(QString::fromLatin1(QTest::currentDataTag())));
     }
 
     // The lending browse window's sheet of one lending and its list of the lendings shown.
@@ -140,28 +141,29 @@ private Q_SLOTS:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QStringList>("columns");
         QTest::addColumn<QVariantList>("values");
-        QTest::newRow("author")
-            << QStringLiteral("Szerzo")
-            << QStringList{"NEV", "LEIRAS", "SZUL_HELY", "ELH_HELY", "NEMZETISEG", "SZUL_EV",
-                           "ELH_EV"}
-            << QVariantList{"Gárdonyi Géza", kLongText, "Agárdpuszta", "Eger", "magyar", "1863",
-                            "1922"};
+        QTest::newRow("author") << QStringLiteral("Szerzo")
+                                << QStringList{"NEV",        "LEIRAS",  "SZUL_HELY", "ELH_HELY",
+                                               "NEMZETISEG", "SZUL_EV", "ELH_EV"}
+                                << QVariantList{"Gárdonyi Géza", kLongText, "Agárdpuszta", "Eger",
+                                                "magyar",        "1863",    "1922"};
         QTest::newRow("publisher")
             << QStringLiteral("Kiado") << QStringList{"NEV", "CIM", "TEL", "FAX", "EMAIL", "WEB"}
-            << QVariantList{"Móra", "1134 Budapest, Váci út 19.", "1/320-4740", "1/320-5382",
+            << QVariantList{"Móra",         "1134 Budapest, Váci út 19.",
+                            "1/320-4740",   "1/320-5382",
                             "mora@mora.hu", "www.mora.hu"};
         QTest::newRow("printing_house")
             << QStringLiteral("Nyomda") << QStringList{"NEV", "CIM", "TEL"}
             << QVariantList{"Alföldi Nyomda", "4027 Debrecen, Böszörményi út 6.", "52/515-800"};
-        QTest::newRow("supplier")
-            << QStringLiteral("Szallito") << QStringList{"NEV", "CIM", "ADOSZ", "BANKSZLA"}
-            << QVariantList{"Könyvház Kft.", "Szeged, Kárász u. 5.", "12345678-2-06",
-                            "11735005-20512345"};
-        QTest::newRow("person")
-            << QStringLiteral("KOSZ")
-            << QStringList{"NEV", "CIM", "TELEFON", "TAGS_SZAM", "TAGS_ERV", "EGYEB"}
-            << QVariantList{"Kiss Anna", "7621 Pécs, Széchenyi tér 1.", "72/123-456",
-                            "A0000000001", "2025.12.31", kLongText};
+        QTest::newRow("supplier") << QStringLiteral("Szallito")
+                                  << QStringList{"NEV", "CIM", "ADOSZ", "BANKSZLA"}
+                                  << QVariantList{"Könyvház Kft.", "Szeged, Kárász u. 5.",
+                                                  "12345678-2-06", "11735005-20512345"};
+        QTest::newRow("person") << QStringLiteral("KOSZ")
+                                << QStringList{"NEV",       "CIM",      "TELEFON",
+                                               "TAGS_SZAM", "TAGS_ERV", "EGYEB"}
+                                << QVariantList{"Kiss Anna",  "7621 Pécs, Széchenyi tér 1.",
+                                                "72/123-456", "A0000000001",
+                                                "2025.12.31", kLongText};
     }
     void entityTemplates() {
         QFETCH(QString, table);
@@ -181,7 +183,8 @@ private Q_SLOTS:
         w->printRecord();
         POLCARO_COMPARE_REFERENCE(printing::dumpPageModel(f.previewer->lastPages()),
                                   referencePath(tag + QStringLiteral("_record")));
-        POLCARO_COMPARE_REFERENCE(dump(w->listReport()), referencePath(tag + QStringLiteral("_list")));
+        POLCARO_COMPARE_REFERENCE(dump(w->listReport()),
+                                  referencePath(tag + QStringLiteral("_list")));
     }
 };
 
