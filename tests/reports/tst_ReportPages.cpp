@@ -5,9 +5,13 @@
 // clock stands still, so a dump changes only with the template.
 #include "../books/BrowseFixture.h"
 #include "ReferenceFile.h"
+#include "circulation/LabelSheet.h"
+#include "circulation/ReminderLetters.h"
 #include "lending/LendingRecordSheet.h"
 #include "lending/LendingSheet.h"
+#include "masterdata/MembershipCard.h"
 #include "printing/PageModelDump.h"
+#include "statistics/StatisticsReport.h"
 #include "test_config.h"
 
 #include <QtTest>
@@ -185,6 +189,50 @@ private Q_SLOTS:
                                   referencePath(tag + QStringLiteral("_record")));
         POLCARO_COMPARE_REFERENCE(dump(w->listReport()),
                                   referencePath(tag + QStringLiteral("_list")));
+    }
+
+    // The membership card, the label sheet, the reminder letters and the statistics printout.
+    void deskPrintouts() {
+        masterdata::MembershipCardReport card;
+        card.fill({{"Városi Könyvtár", "7621 Pécs", "Széchenyi tér 1.", "Baranya"},
+                   "A0000000001",
+                   "2025.12.31",
+                   "Kiss Anna",
+                   kLongText,
+                   "Pécs, 2024.05.17"});
+        POLCARO_COMPARE_REFERENCE(dump(card), referencePath("membership_card"));
+
+        const std::vector<circulation::LabelBook> books = {
+            {"K0000000001", "Egri csillagok", "polc 3"}, {"K0000000002", kLongText, "polc 4"}};
+        POLCARO_COMPARE_REFERENCE(printing::dumpPageModel(circulation::buildLabelSheets(
+                                      books, circulation::labelLayouts().front(), 3)),
+                                  referencePath("label_sheet"));
+
+        circulation::OverdueBorrower borrower;
+        borrower.name = "Kiss Anna";
+        borrower.membershipNumber = "A0000000001";
+        borrower.address = "7621 Pécs, Széchenyi tér 1.";
+        borrower.phone = "72/123-456";
+        borrower.lendings = {
+            {1, "Egri csillagok", "Gárdonyi Géza", "2024.03.01 10:00:00", QDate(2024, 3, 22), 56, 1,
+             QDate(2024, 4, 20)},
+            {2, kLongText, "Fekete István", "2024.04.02 09:00:00", QDate(2024, 4, 23), 24, 0, {}}};
+        POLCARO_COMPARE_REFERENCE(
+            printing::dumpPageModel(circulation::buildReminderLetters(
+                {borrower},
+                {{"Városi Könyvtár", "7621 Pécs", "Széchenyi tér 1.", "Baranya"},
+                 "Pécs, 2024.05.17"},
+                {"Első felszólítás szövege.", "Második felszólítás szövege.", kLongText},
+                fixedMoment())),
+            referencePath("reminder_letter"));
+
+        for (int i = 1; i <= 3; ++i)
+            f.insert("Stat_tmp", {"SZOV", "NUM", "AZ", "KEYF"},
+                     {QStringLiteral("Sor %1").arg(i), QString::number(i * 10), i, "futas"});
+        f.dm->tbl_Stat_tmp.refresh();
+        statistics::TQuickReport59 statistics(f.dm->tbl_Stat_tmp);
+        statistics.subtitle->setCaption(QStringLiteral("Kölcsönzések"));
+        POLCARO_COMPARE_REFERENCE(dump(statistics), referencePath("statistics"));
     }
 };
 
