@@ -5,20 +5,43 @@
 #include "common/Dialogs.h"
 #include "database/DataModule.h"
 #include "printing/FormattedDatasetSource.h"
-#include "ui/DatasetGrid.h"
-#include "ui/GuardedCommand.h"
-#include "ui/RecordCountDisplay.h"
-#include "ui/RecordNavigator.h"
-#include "ui/WindowStrip.h"
-
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace polcaro::books {
 
 namespace {
 
-std::vector<ui::GridColumn> bookGridColumns() {
+ui::BrowseLook bookBrowseLook(const std::function<void()>& showDetail,
+                              const std::function<void()>& showGallery) {
+    ui::BrowseLook look;
+    look.objectName = QStringLiteral("TForm50");
+    look.caption = QStringLiteral("Könyv adatok:");
+    look.size = QSize(1200, 600);
+    look.extraButtons = {
+        {QStringLiteral("Megtekint"), QStringLiteral("Könyv adatainak megtekintése !"), showDetail},
+        {QStringLiteral("Fotók"),
+         QStringLiteral("Könyv fotók áttekintése|Könyv fotók áttekintése, keresése, listázása !"),
+         showGallery}};
+    look.recordHint = QStringLiteral("Nyomtat|Könyv adatainak nyomtatása !");
+    look.listHint = QStringLiteral("Listáz|Könyv adatok listázása !");
+    return look;
+}
+
+}  // namespace
+
+TForm50::TForm50(db::TDataModule1& dm, Dialogs& dialogs, BookBrowseActions& actions,
+                 ui::ModalWindow& detail, ui::ModalWindow& gallery, QWidget* parent)
+    : ui::BrowseWindow(dm.Query_Konyv, dialogs,
+                       bookBrowseLook([this] { showDetail(); }, [this] { showGallery(); }), parent),
+      dm_(dm),
+      actions_(actions),
+      detail_(detail),
+      gallery_(gallery) {}
+
+ui::BrowseQuery TForm50::browseQuery() const {
+    return bookBrowseQuery();
+}
+
+std::vector<ui::GridColumn> TForm50::gridColumns() const {
     const Qt::Alignment centre = Qt::AlignHCenter;
     const auto flag = printing::flagText;
     std::vector<ui::GridColumn> columns = {
@@ -41,85 +64,6 @@ std::vector<ui::GridColumn> bookGridColumns() {
     return columns;
 }
 
-}  // namespace
-
-TForm50::TForm50(db::TDataModule1& dm, Dialogs& dialogs, BookBrowseActions& actions,
-                 ui::ModalWindow& detail, ui::ModalWindow& gallery, QWidget* parent)
-    : ui::ModalWindow(parent),
-      dm_(dm),
-      query_(dm.Query_Konyv),
-      dialogs_(dialogs),
-      actions_(actions),
-      detail_(detail),
-      gallery_(gallery),
-      navigator_(new ui::RecordNavigator(query_, ui::RecordNavigator::browseButtons(), this)),
-      count_(new ui::RecordCountDisplay(this)),
-      grid_(new ui::DatasetGrid(this)) {
-    setObjectName(QStringLiteral("TForm50"));
-    setWindowTitle(QStringLiteral("Könyv adatok:"));
-    resize(1200, 600);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto* strip = new ui::WindowStrip(this);
-    strip->addWidget(navigator_);
-    strip->addSpacing(12);
-    ui::onCommand(strip->addButton(QStringLiteral("Megtekint"),
-                                   QStringLiteral("Könyv adatainak megtekintése !")),
-                  &QPushButton::clicked, this, [this] { showDetail(); });
-    ui::onCommand(
-        strip->addButton(QStringLiteral("Fotók"),
-                         QStringLiteral("Könyv fotók áttekintése|Könyv fotók áttekintése, "
-                                        "keresése, listázása !")),
-        &QPushButton::clicked, this, [this] { showGallery(); });
-    ui::onCommand(
-        strip->addButton(QStringLiteral("Keresés"), QStringLiteral("Keresés|Adatok keresése !")),
-        &QPushButton::clicked, this, [this] { search(); });
-    ui::onCommand(strip->addButton(QStringLiteral(" N"),
-                                   QStringLiteral("Nyomtat|Könyv adatainak nyomtatása !"), true),
-                  &QPushButton::clicked, this, [this] { actions_.printSheet(); });
-    ui::onCommand(strip->addButton(QStringLiteral(" L "),
-                                   QStringLiteral("Listáz|Könyv adatok listázása !"), true),
-                  &QPushButton::clicked, this, [this] { actions_.printList(); });
-    strip->addSpacing(12);
-    strip->addWidget(count_);
-    strip->addStretch();
-    ui::onCommand(strip->addButton(QStringLiteral("Befejezés"), QStringLiteral("Befejezés !")),
-                  &QPushButton::clicked, this, [this] { finish(); });
-    layout->addWidget(strip);
-    layout->addWidget(grid_, 1);
-
-    connect(&query_, &db::Dataset::afterRefresh, this, [this] {
-        if (isVisible()) showCount();
-    });
-}
-
-void TForm50::showEvent(QShowEvent* event) {
-    ui::ModalWindow::showEvent(event);
-    listAll();
-    // Columns as wide as their titles and texts, the window as wide as its columns.
-    if (!event->spontaneous()) ui::fitWindowToGrid(*this, *grid_);
-}
-
-void TForm50::listAll() {
-    openAllBooks(query_, dialogs_);
-    if (!gridBound_ && query_.isOpen()) {
-        grid_->setDataset(query_, bookGridColumns());
-        gridBound_ = true;
-    }
-    showCount();
-}
-
-void TForm50::search() {
-    actions_.search();
-    if (!gridBound_ && query_.isOpen()) {
-        grid_->setDataset(query_, bookGridColumns());
-        gridBound_ = true;
-    }
-    showCount();
-}
-
 void TForm50::showDetail() {
     detail_.showModal();
     // The detail view may have searched or moved the query.
@@ -128,19 +72,19 @@ void TForm50::showDetail() {
 
 void TForm50::showGallery() {
     if (dm_.tbl_Konyv.recordCount() == 0) {
-        dialogs_.attention(QStringLiteral("Üres a könyv adattábla !"));
+        dialogs().attention(QStringLiteral("Üres a könyv adattábla !"));
         return;
     }
     gallery_.showModal();
     showCount();
 }
 
-void TForm50::showCount() {
-    count_->setCount(query_.isOpen() ? query_.recordCount() : 0);
+void TForm50::printRecord() {
+    actions_.printSheet();
 }
 
-QString TForm50::countText() const {
-    return count_->countText();
+void TForm50::printList() {
+    actions_.printList();
 }
 
 }  // namespace polcaro::books

@@ -86,10 +86,10 @@ BookEntryWindow::BookEntryWindow(const QString& caption, db::TDataModule1& dataM
         strip_->addButton(QStringLiteral("Tárol"), QStringLiteral("Megadott adatok tárolása !"));
     ui::onCommand(storeButton, &QPushButton::clicked, this, [this] { store(); });
     focusFirstFieldAfter(storeButton);
-    QPushButton* discardButton =
+    QPushButton* clearButton =
         strip_->addButton(QStringLiteral("Elvet"), QStringLiteral("Megadott adatok elvetése !"));
-    ui::onCommand(discardButton, &QPushButton::clicked, this, [this] { discard(); });
-    focusFirstFieldAfter(discardButton);
+    ui::onCommand(clearButton, &QPushButton::clicked, this, [this] { clearInput(); });
+    focusFirstFieldAfter(clearButton);
     ui::onCommand(strip_->addButton(QStringLiteral("Keresés"),
                                     QStringLiteral("Keresés|Keresés távoli adatbázisban !")),
                   &QPushButton::clicked, this, [this] { lookUpCatalogue(); });

@@ -48,7 +48,7 @@ public:
     // "Tárol". Answers whether the book was stored.
     virtual bool store() = 0;
     // "Elvet".
-    virtual void discard() = 0;
+    virtual void clearInput() = 0;
 
     // The HUF price computation (Pénznem, Beszerzési ár, Árfolyam, Beszerzési ár HUF-ban left).
     void computeHufPrice();

@@ -34,7 +34,7 @@ QWidget* TForm25::firstField() const {
     return form().lineEdit(QStringLiteral("TIP"));
 }
 
-void TForm25::discard() {
+void TForm25::clearInput() {
     load();
 }
 

@@ -18,7 +18,7 @@ public:
     // list values, the counts, "Adatok tárolása megtörtént !", and the window closes.
     bool store() override;
     // "Elvet": loads the current book again; the "Kölcsönözve" display stays.
-    void discard() override;
+    void clearInput() override;
     // "C": asks the new title and stores it at once in the book of the current title. A book
     // out on loan keeps its title (its open lending names it).
     bool retitle();

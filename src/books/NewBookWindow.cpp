@@ -19,7 +19,7 @@ TForm24::TForm24(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent
 void TForm24::showEvent(QShowEvent* event) {
     BookEntryWindow::showEvent(event);
     showLentFlag();
-    discard();
+    clearInput();
     firstField()->setFocus(Qt::OtherFocusReason);
 }
 
@@ -27,7 +27,7 @@ QWidget* TForm24::firstField() const {
     return form().lineEdit(QStringLiteral("CIM"));
 }
 
-void TForm24::discard() {
+void TForm24::clearInput() {
     showCount();
     form().clear();
 }
@@ -52,7 +52,7 @@ bool TForm24::store() {
         return false;
     }
     addListValues(outcome.addedListValues);
-    discard();
+    clearInput();
     dialogs_.attention(QStringLiteral("Adatok tárolása megtörtént !"));
     return true;
 }

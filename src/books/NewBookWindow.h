@@ -17,7 +17,7 @@ public:
     bool store() override;
     // "Elvet": empties every field, the description and the photo; the "Kölcsönözve" display
     // stays.
-    void discard() override;
+    void clearInput() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

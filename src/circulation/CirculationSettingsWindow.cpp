@@ -5,16 +5,15 @@
 #include "database/DataModule.h"
 #include "lending/Circulation.h"
 #include "ui/EnterMovesFocus.h"
+#include "ui/EntryStrip.h"
 #include "ui/GuardedCommand.h"
 #include "ui/Hints.h"
-#include "ui/WindowStrip.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 namespace polcaro::circulation {
 
@@ -29,22 +28,8 @@ CirculationSettingsWindow::CirculationSettingsWindow(db::TDataModule1& dm, Dialo
       layout_(new QComboBox(this)) {
     setObjectName(QStringLiteral("CirculationSettingsWindow"));
     setWindowTitle(QStringLiteral("Kölcsönzési beállítások:"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 10);
-    auto* strip = new ui::WindowStrip(this);
-    ui::onCommand(
-        strip->addButton(QStringLiteral("Tárol"), QStringLiteral("Megadott adatok tárolása !")),
-        &QPushButton::clicked, this, [this] { store(); });
-    ui::onCommand(
-        strip->addButton(QStringLiteral("Elvet"), QStringLiteral("Megadott adatok elvetése !")),
-        &QPushButton::clicked, this, [this] { discard(); });
-    strip->addStretch();
-    ui::onCommand(strip->addButton(QStringLiteral("Befejezés"), QStringLiteral("Befejezés !")),
-                  &QPushButton::clicked, this, [this] { finish(); });
-    layout->addWidget(strip);
-
-    auto* form = new QFormLayout;
-    form->setContentsMargins(10, 6, 10, 0);
+    QFormLayout* form = ui::addSettingsColumn(
+        *this, [this] { store(); }, [this] { clearInput(); });
     days_->setRange(1, lending::kMaxLendingDays);
     form->addRow(QStringLiteral("Kölcsönzési idő (nap)"), days_);
     limit_->setRange(0, 999);
@@ -60,7 +45,6 @@ CirculationSettingsWindow::CirculationSettingsWindow(db::TDataModule1& dm, Dialo
     }
     for (const LabelLayout& l : labelLayouts()) layout_->addItem(l.name);
     form->addRow(QStringLiteral("Címkeív"), layout_);
-    layout->addLayout(form);
     ui::setHint(days_, QStringLiteral("Kölcsönzési idő|Naptári napok az elviteltől a lejáratig !"));
     ui::setHint(limit_, QStringLiteral("Kölcsönzési korlát|Egy kölcsönzőnél egyszerre lévő "
                                        "könyvek legnagyobb száma (0: nincs korlát) !"));
@@ -69,11 +53,11 @@ CirculationSettingsWindow::CirculationSettingsWindow(db::TDataModule1& dm, Dialo
 
 void CirculationSettingsWindow::showEvent(QShowEvent* event) {
     ui::ModalWindow::showEvent(event);
-    ui::runCommand([this] { discard(); });
+    ui::runCommand([this] { clearInput(); });
     days_->setFocus(Qt::OtherFocusReason);
 }
 
-void CirculationSettingsWindow::discard() {
+void CirculationSettingsWindow::clearInput() {
     const lending::CirculationSettings s = lending::readCirculationSettings(dm_.UniConnection2);
     days_->setValue(s.lendingDays);
     limit_->setValue(s.loanLimit.value_or(0));

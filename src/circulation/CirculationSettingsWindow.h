@@ -26,7 +26,7 @@ public:
     // "Tárol": every setting stored at once. An empty reminder text is refused.
     bool store();
     // "Elvet", also run when the window is shown: the stored settings.
-    void discard();
+    void clearInput();
 
     QSpinBox* lendingDays() const { return days_; }
     QSpinBox* loanLimit() const { return limit_; }

@@ -6,7 +6,7 @@
 
 #include "lending/LendingBrowseWindow.h"
 #include "lending/LendingListReport.h"
-#include "lending/LendingSheetReport.h"
+#include "lending/LendingRecordSheet.h"
 
 #include <QPointer>
 #include <memory>

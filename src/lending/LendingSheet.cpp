@@ -15,76 +15,34 @@ constexpr double kHeaderHeight = 17.7;
 // page. It ends where the footer begins instead; its last element stands at 230.7 mm.
 constexpr double kDetailHeight = 277.0 - kHeaderHeight - kStandardFooterHeightMm;
 
-constexpr double kCaptionX = 4.2;
 // Box heights: one line of 10 pt text, two lines, one line of 14 pt.
 constexpr double kLine = 4.6;
 constexpr double kTwoLines = 9.2;
 constexpr double kLargeLine = 6.4;
 
-const QString kRule = QString(140, QLatin1Char('-'));
 const QString kSignature = QString(62, QLatin1Char('-'));
 
 }  // namespace
 
-LendingSheetReport::LendingSheetReport(const QString& sheetTitle, const QString& stateText)
+LendingSheet::LendingSheet(const QString& sheetTitle, const QString& stateText)
     : ReportTemplate(sheetTitle) {
-    Band& header = pageHeader(kHeaderHeight);
-    header.addLabel({0, 0, header.width()}, sheetTitle, arial(16).bold().underline().centred());
+    Band& header = addSheetHeader(*this, kHeaderHeight, sheetTitle);
     company = &header.addLabel({0, 10.1, header.width(), kLine}, {}, arial(10).centred().wrap());
 
     Band& d = detail(kDetailHeight);
-    const TextStyle section = arial(10).bold().italic().underline();
-    const TextStyle plain = arial(10).wrap();
-    const TextStyle strong = arial(10).bold().wrap();
+    values = layOutSheet(d, {kSheetCaptionX, kLine, kTwoLines});
 
-    // The book.
-    d.addLabel({kCaptionX, 2.1}, QStringLiteral("Könyv adatok:"), section);
-    const double bookX = 23.3;
-    d.addLabel({kCaptionX, 8.5}, QStringLiteral("Cím:"), arial(10).bold());
-    bookTitle = &d.addLabel({bookX, 8.5, 163.2, kLine}, {}, strong);
-    d.addLabel({kCaptionX, 14.8}, QStringLiteral("Szerző:"), arial(10));
-    author = &d.addLabel({bookX, 14.8, 163.2, kLine}, {}, plain);
-    d.addLabel({kCaptionX, 20.9}, QStringLiteral("ISBN:"), arial(10));
-    isbn = &d.addLabel({bookX, 20.9, 29.9, kLine}, {}, plain);
-    d.addLabel({kCaptionX, 27.0}, QStringLiteral("Kiadás:"), arial(10));
-    edition = &d.addLabel({bookX, 27.0, 29.9, kLine}, {}, plain);
-    d.addLabel({kCaptionX, 33.1}, QStringLiteral("Kiadás éve:"), arial(10));
-    year = &d.addLabel({bookX, 33.1, 40.5, kLine}, {}, plain);
-    d.addLabel({kCaptionX, 39.2}, QStringLiteral("Állapot:"), arial(10));
-    bookCondition = &d.addLabel({bookX, 39.2, 163.2, kTwoLines}, {}, plain);
-
-    d.addLabel({0, 50.8, d.width()}, kRule, arial(11).bold());
-
-    // The borrower.
-    d.addLabel({kCaptionX, 59.3}, QStringLiteral("Kölcsönző személy adatai:"), section);
-    const double personX = 29.6;
-    d.addLabel({kCaptionX, 65.6}, QStringLiteral("Név:"), arial(10).bold());
-    name = &d.addLabel({personX, 65.6, 156.9, kLine}, {}, strong);
-    d.addLabel({kCaptionX, 71.7}, QStringLiteral("Tagsági szám::"), arial(10));
-    membershipNumber = &d.addLabel({personX, 71.7, 156.9, kLine}, {}, plain);
-    d.addLabel({kCaptionX, 77.8}, QStringLiteral("Cím:"), arial(10));
-    address = &d.addLabel({personX, 77.8, 156.9, kLine}, {}, plain);
-    d.addLabel({kCaptionX, 83.9}, QStringLiteral("Telefon:"), arial(10));
-    phone = &d.addLabel({personX, 83.9, 156.9, kLine}, {}, plain);
-
-    d.addLabel({0, 93.1, d.width()}, kRule, arial(11).bold());
-
-    // The lending.
-    d.addLabel({kCaptionX, 101.6}, QStringLiteral("Kölcsönzés adatai:"), section);
-    const double lendingX = 46.0;
-    d.addLabel({kCaptionX, 116.7}, QStringLiteral("Elvitel időpontja:"), arial(10).bold());
-    takeAwayTime = &d.addLabel({lendingX, 116.7, 140.5, kLine}, {}, strong);
-    d.addLabel({kCaptionX, 127.0}, QStringLiteral("Visszavétel időpontja:"), arial(10).bold());
-    returnTime = &d.addLabel({lendingX, 127.0, 140.5, kLine}, {}, strong);
     // The due date stands in the free room above the state; a sheet without one prints neither.
-    dueDateCaption = &d.addLabel({kCaptionX, 135.2}, {}, arial(10).bold());
-    dueDate = &d.addLabel({lendingX, 135.2, 140.5, kLine}, {}, strong);
-    d.addLabel({kCaptionX, 143.9}, QStringLiteral("Állapot:"), arial(14).bold());
+    const double lendingX = 46.0;
+    dueDateCaption = &d.addLabel({kSheetCaptionX, 135.2}, {}, arial(10).bold());
+    dueDate = &d.addLabel({lendingX, 135.2, 140.5, kLine}, {}, arial(10).bold().wrap());
+    d.addLabel({kSheetCaptionX, 143.9}, QStringLiteral("Állapot:"), arial(14).bold());
     state = &d.addLabel({25.1, 143.9, 140.5, kLargeLine}, stateText, arial(14).bold().wrap());
 
     // The signatures.
     const double signatureWidth = 65.9;
-    const std::pair<double, const char*> signatures[] = {{kCaptionX, "Átadó"}, {119.1, "Átvevő"}};
+    const std::pair<double, const char*> signatures[] = {{kSheetCaptionX, "Átadó"},
+                                                         {119.1, "Átvevő"}};
     for (const auto& [x, who] : signatures) {
         d.addLabel({x, 196.6, signatureWidth}, kSignature, arial(9).centred());
         d.addLabel({x, 201.6, signatureWidth}, QString::fromUtf8(who),
@@ -97,34 +55,23 @@ LendingSheetReport::LendingSheetReport(const QString& sheetTitle, const QString&
     addStandardPageFooter(*this);
 }
 
-void LendingSheetReport::fill(const SheetData& data) {
+void LendingSheet::fill(const SheetData& data) {
     company->setCaption(data.company);
-    bookTitle->setCaption(data.title);
-    author->setCaption(data.author);
-    isbn->setCaption(data.isbn);
-    edition->setCaption(data.edition);
-    year->setCaption(data.year);
-    bookCondition->setCaption(data.bookCondition);
-    name->setCaption(data.name);
-    membershipNumber->setCaption(data.membershipNumber);
-    address->setCaption(data.address);
-    phone->setCaption(data.phone);
-    takeAwayTime->setCaption(data.takeAwayTime);
-    returnTime->setCaption(data.returnTime);
+    values.fill(data);
     dueDateCaption->setCaption(data.dueDate.isEmpty() ? QString()
                                                       : QStringLiteral("Lejárat napja:"));
     dueDate->setCaption(data.dueDate);
 }
 
-void LendingSheetReport::fillAndPreview(const SheetData& data, ReportPreviewer& previewer) {
+void LendingSheet::fillAndPreview(const SheetData& data, ReportPreviewer& previewer) {
     fill(data);
     preview(previewer);
 }
 
 TQuickReport22::TQuickReport22()
-    : LendingSheetReport(QStringLiteral("Kölcsönzési lap"), QStringLiteral("Nyitott !!!")) {}
+    : LendingSheet(QStringLiteral("Kölcsönzési lap"), QStringLiteral("Nyitott !!!")) {}
 
 TQuickReport30::TQuickReport30()
-    : LendingSheetReport(QStringLiteral("Visszavételezési lap"), QStringLiteral("Lezárt !!!")) {}
+    : LendingSheet(QStringLiteral("Visszavételezési lap"), QStringLiteral("Lezárt !!!")) {}
 
 }  // namespace polcaro::lending

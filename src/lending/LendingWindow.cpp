@@ -1,35 +1,28 @@
 #include "lending/LendingWindow.h"
 
-#include "database/ExactMatch.h"
-
 #include "common/DateText.h"
 #include "common/Dialogs.h"
 #include "database/BookRows.h"
 #include "database/DataModule.h"
+#include "database/ExactMatch.h"
 #include "lending/Circulation.h"
 #include "lending/LendingForm.h"
 #include "lending/LendingOperations.h"
 #include "lending/LendingSheet.h"
 #include "lending/LendingSupport.h"
 #include "ui/DatasetGrid.h"
-#include "ui/EnterMovesFocus.h"
 #include "ui/GuardedCommand.h"
-#include "ui/Hints.h"
 #include "ui/RecordCountDisplay.h"
 #include "ui/TypedList.h"
-#include "ui/WindowStrip.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 #include <stdexcept>
 
@@ -37,131 +30,72 @@ namespace polcaro::lending {
 
 namespace {
 const QString kBooksToLend = QStringLiteral("SVE = False and KVE = False");
+
+DeskLook lendingDesk() {
+    DeskLook look;
+    look.objectName = QStringLiteral("TForm27");
+    look.caption = QStringLiteral("Könyvek kölcsönzése:");
+    look.dataset = &db::TDataModule1::tbl_Konyv;
+    look.filter = kBooksToLend;
+    look.titleColumn = QStringLiteral("CIM");
+    look.secondColumn = QStringLiteral("ISBN");
+    look.secondCaption = QStringLiteral("ISBN");
+    look.barcodeHint = QStringLiteral("Vonalkód|Tagsági igazolvány vagy könyv vonalkódja !");
+    look.chooseHint = QStringLiteral("Kölcsönzendő könyv kiválasztása !");
+    look.notChoosable = QStringLiteral("A könyv nem választható !");
+    look.firstCount = QStringLiteral("Kölcsönözhető könyvek száma");
+    look.secondCount = QStringLiteral("Kölcsönzések száma");
+    return look;
 }
 
-struct TForm27::SavedFilter {
-    db::Dataset::FilterState books;
-};
+}  // namespace
 
 TForm27::TForm27(db::TDataModule1& dataModule, Dialogs& dialogs,
                  printing::ReportPreviewer& previewer, QWidget* parent)
-    : ui::ModalWindow(parent),
-      dm_(dataModule),
-      dialogs_(dialogs),
-      previewer_(previewer),
+    : DeskWindow(lendingDesk(), dataModule, dialogs, previewer, parent),
       sheet_(std::make_unique<TQuickReport22>()),
-      titleSearch_(makeField(this, 300)),
-      isbnSearch_(makeField(this, 25)),
-      grid_(new ui::DatasetGrid(this)),
-      choose_(new QPushButton(QStringLiteral("Választ  /  Visszavon"), this)),
-      chosenTitle_(makeField(this, 300, true)),
-      chosenAuthor_(makeField(this, 150, true)),
-      chosenIsbn_(makeField(this, 25, true)),
       chosenEdition_(makeField(this, 100, true)),
-      number_(makeField(this, 25)),
       borrower_(new ui::TypedList(this)),
-      condition_(makeField(this, 200)),
-      takeAway_(makeField(this, 30)),
-      notes_(makeNotes(this)),
-      barcode_(makeField(this, 40)),
-      dueDate_(makeField(this, 10, true)),
-      bookCount_(new ui::RecordCountDisplay(QStringLiteral("Kölcsönözhető könyvek száma"), this)),
-      lendingCount_(new ui::RecordCountDisplay(QStringLiteral("Kölcsönzések száma"), this)) {
-    setObjectName(QStringLiteral("TForm27"));
-    setWindowTitle(QStringLiteral("Könyvek kölcsönzése:"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-
-    auto* strip = new ui::WindowStrip(this);
-    ui::onCommand(
-        strip->addButton(QStringLiteral("Tárol"), QStringLiteral("Megadott adatok tárolása !")),
-        &QPushButton::clicked, this, [this] { store(); });
-    ui::onCommand(
-        strip->addButton(QStringLiteral("Elvet"), QStringLiteral("Megadott adatok elvetése !")),
-        &QPushButton::clicked, this, [this] { discard(); });
-    ui::onCommand(addRefreshButton(strip, QStringLiteral("Frissítés|Könyv adatok frissítése !")),
-                  &QToolButton::clicked, this, [this] { refreshBooks(); });
-    strip->addSpacing(12);
-    strip->addWidget(bookCount_);
-    strip->addWidget(lendingCount_);
-    strip->addStretch();
-    ui::onCommand(strip->addButton(QStringLiteral("Befejezés"), QStringLiteral("Befejezés !")),
-                  &QPushButton::clicked, this, [this] { finish(); });
-    layout->addWidget(strip);
-
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(8, 4, 8, 0);
-    auto* search = new QGridLayout;
-    addCaptioned(search, 0, 0, QStringLiteral("Cím"), titleSearch_);
-    addCaptioned(search, 0, 1, QStringLiteral("ISBN"), isbnSearch_);
-    addCaptioned(search, 0, 2, QStringLiteral("Vonalkód"), barcode_);
-    search->setColumnStretch(0, 3);
-    search->setColumnStretch(1, 1);
-    search->setColumnStretch(2, 1);
-    barcode_->setObjectName(QStringLiteral("barcode"));
-    barcode_->setProperty(ui::kOwnsEnterProperty, true);
-    ui::setHint(barcode_, QStringLiteral("Vonalkód|Tagsági igazolvány vagy könyv vonalkódja !"));
-    body->addLayout(search);
-
-    grid_->setDataset(
+      dueDate_(makeField(this, 10, true)) {
+    grid().setDataset(
         dm_.tbl_Konyv,
         {{QStringLiteral("CIM"), QStringLiteral("Cím"), 330},
          {QStringLiteral("SZERZO"), QStringLiteral("Szerző"), 200},
          {QStringLiteral("ISBN"), QStringLiteral("ISBN"), 120, Qt::AlignHCenter},
          {QStringLiteral("KIADAS"), QStringLiteral("Kiadás"), 90, Qt::AlignHCenter},
          {QStringLiteral("KIADEV"), QStringLiteral("Kiadás éve"), 80, Qt::AlignHCenter}});
-    grid_->setEditable(false);
-    grid_->setFocusPolicy(Qt::ClickFocus);  // not reached by Tab
-    body->addWidget(grid_, 1);
 
-    ui::setHint(choose_, QStringLiteral("Kölcsönzendő könyv kiválasztása !"));
-    choose_->setAutoDefault(false);
-    ui::onCommand(choose_, &QPushButton::clicked, this, [this] { choose(); });
-    body->addWidget(choose_);
-
-    auto* fields = new QGridLayout;
-    addCaptioned(fields, 0, 0, QStringLiteral("Cím"), chosenTitle_, 2);
-    addCaptioned(fields, 0, 2, QStringLiteral("Szerző"), chosenAuthor_, 2);
-    addCaptioned(fields, 1, 0, QStringLiteral("ISBN"), chosenIsbn_);
-    addCaptioned(fields, 1, 1, QStringLiteral("Kiadás"), chosenEdition_);
-    addCaptioned(fields, 2, 0, QStringLiteral("Kölcs. személy - Tags. sz."), number_);
-    addCaptioned(fields, 2, 1, QStringLiteral("Kölcsönző szem. neve"), borrower_, 3);
-    addCaptioned(fields, 3, 0, QStringLiteral("Könyv állapota"), condition_, 2);
-    addCaptioned(fields, 3, 2, QStringLiteral("Elvitel időpontja"), takeAway_);
-    addCaptioned(fields, 3, 3, QStringLiteral("Lejárat napja"), dueDate_);
-    addCaptioned(fields, 4, 0, QStringLiteral("Egyéb adatok"), notes_, 4);
-    for (int c = 0; c < 4; ++c) fields->setColumnStretch(c, 1);
-    body->addLayout(fields);
-    layout->addLayout(body, 1);
+    QGridLayout* f = fields();
+    addCaptioned(f, 0, 0, QStringLiteral("Cím"), chosenTitle(), 2);
+    addCaptioned(f, 0, 2, QStringLiteral("Szerző"), chosenAuthor(), 2);
+    addCaptioned(f, 1, 0, QStringLiteral("ISBN"), chosenIsbn());
+    addCaptioned(f, 1, 1, QStringLiteral("Kiadás"), chosenEdition_);
+    addCaptioned(f, 2, 0, QStringLiteral("Kölcs. személy - Tags. sz."), membershipNumber());
+    addCaptioned(f, 2, 1, QStringLiteral("Kölcsönző szem. neve"), borrower_, 3);
+    addCaptioned(f, 3, 0, QStringLiteral("Könyv állapota"), condition(), 2);
+    addCaptioned(f, 3, 2, QStringLiteral("Elvitel időpontja"), takeAwayTime());
+    addCaptioned(f, 3, 3, QStringLiteral("Lejárat napja"), dueDate_);
+    addCaptioned(f, 4, 0, QStringLiteral("Egyéb adatok"), notes(), 4);
     resize(900, 720);
 
     borrower_->lineEdit()->setMaxLength(150);
     borrower_->installEventFilter(this);
     borrower_->lineEdit()->installEventFilter(this);
 
-    connect(titleSearch_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { searchBooks(QStringLiteral("CIM"), text); });
-    connect(isbnSearch_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { searchBooks(QStringLiteral("ISBN"), text); });
-    connect(number_, &QLineEdit::textEdited, this, [this] {
+    connect(membershipNumber(), &QLineEdit::textEdited, this, [this] {
         keepBorrower_ = false;
         ui::runCommand([this] { membershipNumberTyped(); });
     });
     connect(borrower_->lineEdit(), &QLineEdit::textEdited, this, [this] { keepBorrower_ = false; });
-    connect(takeAway_, &QLineEdit::textChanged, this, [this] { showDueDate(); });
-    // The scanner's Enter: the field's own Enter handling would move the focus on, so the code
-    // is taken here and the field emptied for the next scan.
-    connect(barcode_, &QLineEdit::returnPressed, this, [this] {
-        const QString code = barcode_->text();
-        barcode_->clear();
-        ui::runCommand([&] { scanned(code); });
-    });
+    connect(takeAwayTime(), &QLineEdit::textChanged, this, [this] { showDueDate(); });
 
-    bookCount_->follow(dm_, dm_.tbl_Konyv);
-    lendingCount_->follow(dm_, dm_.tbl_Kolcsonzes);
+    bookCount().follow(dm_, dm_.tbl_Konyv);
+    lendingCount().follow(dm_, dm_.tbl_Kolcsonzes);
     connect(&dm_, &db::TDataModule1::borrowerListFilled, this, &TForm27::fillBorrowers);
     connect(&dm_, &db::TDataModule1::borrowerStored, this, &TForm27::offerBorrower);
-    ui::EnterMovesFocus::install(this);
+    finishDesk({titleSearch(), isbnSearch(), chooseButton(), chosenTitle(), chosenAuthor(),
+                chosenIsbn(), chosenEdition_, membershipNumber(), borrower_, condition(),
+                takeAwayTime(), notes(), barcode(), dueDate_});
 }
 
 TForm27::~TForm27() = default;
@@ -178,19 +112,9 @@ void TForm27::offerBorrower(const QString& entry) {
     db::offerStoredValue(list, entry, db::EmptyList::Extended);
 }
 
-void TForm27::showEvent(QShowEvent* event) {
-    ui::ModalWindow::showEvent(event);
-    if (!saved_) {
-        saved_ = std::make_unique<SavedFilter>();
-        saved_->books = dm_.tbl_Konyv.filterState();
-        dm_.tbl_Konyv.restoreFilterState({kBooksToLend, true});
-    }
-    updateCounters();
-    dm_.tbl_Konyv.first();
+void TForm27::opening() {
     keepBorrower_ = false;
     readLendingPeriod();
-    clearInput();
-    titleSearch_->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm27::readLendingPeriod() {
@@ -199,26 +123,17 @@ void TForm27::readLendingPeriod() {
 }
 
 void TForm27::showDueDate() {
-    const auto takenAway = readDateTimeText(takeAway_->text().trimmed());
+    const auto takenAway = readDateTimeText(takeAwayTime()->text().trimmed());
     dueDate_->setText(takenAway && lendingDays_ > 0
                           ? dateText(lending::dueDate(takenAway->date(), lendingDays_))
                           : QString());
 }
 
-void TForm27::hideEvent(QHideEvent* event) {
-    if (saved_) {
-        const db::Dataset::FilterState books = saved_->books;
-        saved_.reset();
-        ui::runCommand([&] {
-            releaseChosenBook();
-            // The persons go back to their key order, in which the person windows show them.
-            db::TableDataset& persons = dm_.tbl_Kosz;
-            if (persons.isOpen() && persons.indexFieldNames() != persons.keyColumn())
-                persons.setIndexFieldNames(persons.keyColumn());
-            dm_.tbl_Konyv.restoreFilterState(books);
-        });
-    }
-    ui::ModalWindow::hideEvent(event);
+void TForm27::closing() {
+    // The persons go back to their key order, in which the person windows show them.
+    db::TableDataset& persons = dm_.tbl_Kosz;
+    if (persons.isOpen() && persons.indexFieldNames() != persons.keyColumn())
+        persons.setIndexFieldNames(persons.keyColumn());
 }
 
 bool TForm27::eventFilter(QObject* watched, QEvent* event) {
@@ -231,77 +146,39 @@ bool TForm27::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm27::updateCounters() {
-    bookCount_->setCount(dm_.tbl_Konyv.recordCount());
-    lendingCount_->setCount(dm_.tbl_Kolcsonzes.recordCount());
+    bookCount().setCount(dm_.tbl_Konyv.recordCount());
+    lendingCount().setCount(dm_.tbl_Kolcsonzes.recordCount());
 }
 
-void TForm27::clearInput() {
-    for (QLineEdit* f : {titleSearch_, isbnSearch_}) {
-        const QSignalBlocker block(f);
-        f->clear();
-    }
-    clearChosenBook();
-    number_->clear();
+void TForm27::clearBorrower() {
     borrower_->setCurrentIndex(-1);
     borrower_->setEditText(QString());
-    notes_->clear();
-    takeAway_->setText(dateTimeText(now()));
 }
 
-void TForm27::clearChosenBook() {
-    for (QLineEdit* f : {chosenTitle_, chosenAuthor_, chosenIsbn_, chosenEdition_, condition_})
-        f->clear();
+void TForm27::clearChosen() {
+    DeskWindow::clearChosen();
+    chosenEdition_->clear();
     chosenYear_.clear();
     chosenBookId_ = 0;
 }
 
-void TForm27::releaseChosenBook() {
-    if (dm_.tbl_Konyv.isEditing()) dm_.tbl_Konyv.cancel();
-}
-
-void TForm27::searchBooks(const QString& column, const QString& text) {
-    ui::runCommand([&] {
-        db::TableDataset& books = dm_.tbl_Konyv;
-        if (books.indexFieldNames() != column) books.setIndexFieldNames(column);
-        // An emptied search field goes back to the first book, as every search field does.
-        if (text.isEmpty())
-            books.first();
-        else
-            locatePrefix(dialogs_, books, column, text);
-    });
-}
-
-void TForm27::discard() {
+void TForm27::clearInput() {
     keepBorrower_ = false;
-    updateCounters();
-    clearInput();
-    releaseChosenBook();
-    dm_.tbl_Konyv.first();
+    DeskWindow::clearInput();
 }
 
-void TForm27::refreshBooks() {
+void TForm27::refresh() {
     dm_.tbl_Konyv.refresh();
     updateCounters();
 }
 
-void TForm27::choose() {
+void TForm27::showChosen() {
     db::TableDataset& books = dm_.tbl_Konyv;
-    books.refresh();
-    if (!chosenTitle_->text().trimmed().isEmpty()) {
-        clearChosenBook();
-        releaseChosenBook();
-        return;
-    }
-    // Editing an empty dataset would insert a row: an empty list chooses nothing.
-    if (books.isEmpty() || !books.edit() || !books.isEditing()) {
-        dialogs_.attention(QStringLiteral("A könyv nem választható !"));
-        return;
-    }
-    chosenTitle_->setText(books.field(QStringLiteral("CIM")).asString());
-    chosenAuthor_->setText(books.field(QStringLiteral("SZERZO")).asString());
-    chosenIsbn_->setText(books.field(QStringLiteral("ISBN")).asString());
+    chosenTitle()->setText(books.field(QStringLiteral("CIM")).asString());
+    chosenAuthor()->setText(books.field(QStringLiteral("SZERZO")).asString());
+    chosenIsbn()->setText(books.field(QStringLiteral("ISBN")).asString());
     chosenEdition_->setText(books.field(QStringLiteral("KIADAS")).asString());
-    condition_->setText(books.field(QStringLiteral("ALLAPOT")).asString());
+    condition()->setText(books.field(QStringLiteral("ALLAPOT")).asString());
     chosenYear_ = books.field(QStringLiteral("KIADEV")).asString();
     chosenBookId_ = books.currentRowId();
 }
@@ -310,7 +187,7 @@ void TForm27::membershipNumberTyped() {
     db::TableDataset& persons = dm_.tbl_Kosz;
     const QString column = QStringLiteral("TAGS_SZAM");
     if (persons.indexFieldNames() != column) persons.setIndexFieldNames(column);
-    locatePrefix(dialogs_, persons, column, number_->text());
+    locatePrefix(dialogs_, persons, column, membershipNumber()->text());
     if (persons.isEmpty()) return;
     borrower_->setEditText(db::TDataModule1::borrowerEntry(
         persons.field(QStringLiteral("NEV")).asString(), persons.field(column).asString()));
@@ -323,16 +200,16 @@ void TForm27::borrowerLeft() {
         if (persons.indexFieldNames() != persons.keyColumn())
             persons.setIndexFieldNames(persons.keyColumn());
         if (persons.findKey(name))
-            number_->setText(persons.field(QStringLiteral("TAGS_SZAM")).asString());
+            membershipNumber()->setText(persons.field(QStringLiteral("TAGS_SZAM")).asString());
     } catch (const db::DbError&) {
         dialogs_.attention(QStringLiteral("Hiba történt !!!"));
     }
 }
 
 bool TForm27::store() {
-    const QString title = chosenTitle_->text();
+    const QString title = chosenTitle()->text();
     const QString entry = borrower_->currentText();
-    const QString takeAway = takeAway_->text();
+    const QString takeAway = takeAwayTime()->text();
     if (title.trimmed().isEmpty()) {
         dialogs_.attention(QStringLiteral("A könyv címe nincs megadva !"));
         return false;
@@ -389,13 +266,13 @@ bool TForm27::store() {
         SheetData sheet;
         sheet.company = readCompanyName(dm_.tbl_Config, dialogs_);
         sheet.title = title;
-        sheet.author = chosenAuthor_->text();
-        sheet.isbn = chosenIsbn_->text();
+        sheet.author = chosenAuthor()->text();
+        sheet.isbn = chosenIsbn()->text();
         sheet.edition = chosenEdition_->text();
         sheet.year = chosenYear_;
-        sheet.bookCondition = condition_->text();
+        sheet.bookCondition = condition()->text();
         sheet.name = name;
-        sheet.membershipNumber = number_->text();
+        sheet.membershipNumber = membershipNumber()->text();
         sheet.address = persons.valueAt(person, QStringLiteral("CIM")).toString();
         sheet.phone = persons.valueAt(person, QStringLiteral("TELEFON")).toString();
         sheet.takeAwayTime = takeAway;
@@ -405,13 +282,13 @@ bool TForm27::store() {
 
     LendingRecord record;
     record.borrowerName = name;
-    record.membershipNumber = number_->text();
+    record.membershipNumber = membershipNumber()->text();
     record.title = title;
-    record.author = chosenAuthor_->text();
-    record.isbn = chosenIsbn_->text();
+    record.author = chosenAuthor()->text();
+    record.isbn = chosenIsbn()->text();
     record.takeAwayTime = takeAway;
-    record.condition = condition_->text();
-    record.notes = storedNotes(notes_->toPlainText());
+    record.condition = condition()->text();
+    record.notes = storedNotes(notes()->toPlainText());
     record.bookId = chosenBookId_;
     LendOutcome outcome = LendOutcome::Lent;
     const Lending lending(dm_.UniConnection2);
@@ -442,19 +319,19 @@ bool TForm27::store() {
 
     // The lent book leaves the list; the new lending joins the lending list's view. Only the
     // rows of the lent title changed, so only they are read again.
-    releaseChosenBook();
+    releaseHeld();
     dm_.tbl_Kolcsonzes.refreshKey(title);
     dm_.tbl_Konyv.refreshKey(title);
     updateCounters();
     // A borrower chosen by a scanned card stays for the next scanned book.
-    const QString keptNumber = number_->text();
+    const QString keptNumber = membershipNumber()->text();
     const QString keptEntry = borrower_->currentText();
     lendingDays_ = lending.terms().lendingDays;
-    clearInput();
+    emptyFields();
     if (keepBorrower_) {
-        number_->setText(keptNumber);
+        membershipNumber()->setText(keptNumber);
         borrower_->setEditText(keptEntry);
-        barcode_->setFocus(Qt::OtherFocusReason);
+        barcode()->setFocus(Qt::OtherFocusReason);
     }
     dm_.tbl_Konyv.first();
     return true;
@@ -471,7 +348,7 @@ bool TForm27::scanned(const QString& typed) {
             QStringLiteral(" LIMIT 1"),
         params, QStringLiteral("lookup"));
     if (person.next()) {
-        number_->setText(person.value(1).toString());
+        membershipNumber()->setText(person.value(1).toString());
         borrower_->setEditText(db::TDataModule1::borrowerEntry(person.value(0).toString(),
                                                                person.value(1).toString()));
         keepBorrower_ = true;
@@ -499,16 +376,16 @@ bool TForm27::scannedBook(qint64 bookRowId, const QString& code) {
         return false;
     }
     // The scanned book becomes the chosen one, held as "Választ" holds it.
-    releaseChosenBook();
-    clearChosenBook();
+    releaseHeld();
+    clearChosen();
     db::TableDataset& books = dm_.tbl_Konyv;
     if (books.indexFieldNames() != books.keyColumn()) books.setIndexFieldNames(books.keyColumn());
     if (books.findKey(book->title)) books.edit();
-    chosenTitle_->setText(book->title);
-    chosenAuthor_->setText(book->author);
-    chosenIsbn_->setText(book->isbn);
+    chosenTitle()->setText(book->title);
+    chosenAuthor()->setText(book->author);
+    chosenIsbn()->setText(book->isbn);
     chosenEdition_->setText(book->edition);
-    condition_->setText(book->condition);
+    condition()->setText(book->condition);
     chosenYear_ = book->year;
     return true;
 }

@@ -9,29 +9,39 @@
 #include "lending/LendingSheet.h"
 #include "lending/LendingSupport.h"
 #include "ui/DatasetGrid.h"
-#include "ui/EnterMovesFocus.h"
-#include "ui/GuardedCommand.h"
-#include "ui/Hints.h"
 #include "ui/RecordCountDisplay.h"
-#include "ui/WindowStrip.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace polcaro::lending {
 
 namespace {
+
 const QString kNotChoosable = QStringLiteral("A kölcsönzött könyv nem választható !");
+
+DeskLook returnDesk() {
+    DeskLook look;
+    look.objectName = QStringLiteral("TForm29");
+    look.caption = QStringLiteral("Kölcsönzött könyvek visszavétele:");
+    look.dataset = &db::TDataModule1::tbl_Kolcsonzes;
+    look.filter = TForm29::openLendingsFilter();
+    look.restored = {&db::TDataModule1::tbl_Konyv};
+    look.titleColumn = QStringLiteral("KONYV_CIM");
+    look.secondColumn = QStringLiteral("ELVITEL_DATIDOP");
+    look.secondCaption = QStringLiteral("Kölcsönzés időpontja");
+    look.barcodeHint = QStringLiteral("Vonalkód|A visszahozott könyv vonalkódja !");
+    look.chooseHint = QStringLiteral("Kölcsönzés kiválasztása !");
+    look.notChoosable = kNotChoosable;
+    look.firstCount = QStringLiteral("Kölcsönzött könyvek száma");
+    look.secondCount = QStringLiteral("Nyitott kölcsönzések száma");
+    look.numberReadOnly = true;
+    return look;
 }
 
-struct TForm29::Saved {
-    db::Dataset::FilterState books;
-    db::Dataset::FilterState lendings;
-};
+}  // namespace
 
 QString TForm29::openLendingsFilter() {
     return QStringLiteral("SELEJTEZVE = False and STORNVA = False and VISSZAH_DATIDOP = ''");
@@ -39,69 +49,10 @@ QString TForm29::openLendingsFilter() {
 
 TForm29::TForm29(db::TDataModule1& dataModule, Dialogs& dialogs,
                  printing::ReportPreviewer& previewer, QWidget* parent)
-    : ui::ModalWindow(parent),
-      dm_(dataModule),
-      dialogs_(dialogs),
-      previewer_(previewer),
+    : DeskWindow(returnDesk(), dataModule, dialogs, previewer, parent),
       sheet_(std::make_unique<TQuickReport30>()),
-      titleSearch_(makeField(this, 300)),
-      timeSearch_(makeField(this, 25)),
-      grid_(new ui::DatasetGrid(this)),
-      choose_(new QPushButton(QStringLiteral("Választ  /  Visszavon"), this)),
-      chosenTitle_(makeField(this, 300, true)),
-      chosenAuthor_(makeField(this, 150, true)),
-      chosenIsbn_(makeField(this, 25, true)),
-      number_(makeField(this, 25, true)),
-      borrower_(makeField(this, 180, true)),
-      condition_(makeField(this, 200)),
-      returnTime_(makeField(this, 30)),
-      notes_(makeNotes(this)),
-      barcode_(makeField(this, 40)),
-      lentBooks_(new ui::RecordCountDisplay(QStringLiteral("Kölcsönzött könyvek száma"), this)),
-      openLendings_(
-          new ui::RecordCountDisplay(QStringLiteral("Nyitott kölcsönzések száma"), this)) {
-    setObjectName(QStringLiteral("TForm29"));
-    setWindowTitle(QStringLiteral("Kölcsönzött könyvek visszavétele:"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 8);
-
-    auto* strip = new ui::WindowStrip(this);
-    ui::onCommand(
-        strip->addButton(QStringLiteral("Tárol"), QStringLiteral("Megadott adatok tárolása !")),
-        &QPushButton::clicked, this, [this] { store(); });
-    ui::onCommand(
-        strip->addButton(QStringLiteral("Elvet"), QStringLiteral("Megadott adatok elvetése !")),
-        &QPushButton::clicked, this, [this] { discard(); });
-    ui::onCommand(addRefreshButton(strip, QStringLiteral("Frissítés|Könyv adatok frissítése !")),
-                  &QToolButton::clicked, this, [this] { refresh(); });
-    strip->addSpacing(12);
-    strip->addWidget(lentBooks_);
-    strip->addWidget(openLendings_);
-    strip->addStretch();
-    ui::onCommand(strip->addButton(QStringLiteral("Befejezés"), QStringLiteral("Befejezés !")),
-                  &QPushButton::clicked, this, [this] { finish(); });
-    layout->addWidget(strip);
-
-    auto* body = new QVBoxLayout;
-    body->setContentsMargins(8, 4, 8, 0);
-    auto* search = new QGridLayout;
-    addCaptioned(search, 0, 0, QStringLiteral("Cím"), titleSearch_);
-    addCaptioned(search, 0, 1, QStringLiteral("Kölcsönzés időpontja"), timeSearch_);
-    addCaptioned(search, 0, 2, QStringLiteral("Vonalkód"), barcode_);
-    search->setColumnStretch(0, 3);
-    search->setColumnStretch(1, 1);
-    search->setColumnStretch(2, 1);
-    barcode_->setObjectName(QStringLiteral("barcode"));
-    barcode_->setProperty(ui::kOwnsEnterProperty, true);
-    ui::setHint(barcode_, QStringLiteral("Vonalkód|A visszahozott könyv vonalkódja !"));
-    connect(barcode_, &QLineEdit::returnPressed, this, [this] {
-        const QString code = barcode_->text();
-        barcode_->clear();
-        ui::runCommand([&] { scanned(code); });
-    });
-    body->addLayout(search);
-
-    grid_->setDataset(
+      borrower_(makeField(this, 180, true)) {
+    grid().setDataset(
         dm_.tbl_Kolcsonzes,
         {{QStringLiteral("KONYV_CIM"), QStringLiteral("Cím"), 250},
          {QStringLiteral("KONYV_ISBN"), QStringLiteral("ISBN"), 100, Qt::AlignHCenter},
@@ -111,67 +62,28 @@ TForm29::TForm29(db::TDataModule1& dataModule, Dialogs& dialogs,
          {QStringLiteral("KINEK_NEV"), QStringLiteral("Kölcsönző neve"), 130},
          {QStringLiteral("KINEK_TAGS_SZAM"), QStringLiteral("Tagsági szám"), 95,
           Qt::AlignHCenter}});
-    grid_->setEditable(false);
-    grid_->setFocusPolicy(Qt::ClickFocus);  // not reached by Tab
-    body->addWidget(grid_, 1);
 
-    ui::setHint(choose_, QStringLiteral("Kölcsönzés kiválasztása !"));
-    choose_->setAutoDefault(false);
-    ui::onCommand(choose_, &QPushButton::clicked, this, [this] { choose(); });
-    body->addWidget(choose_);
-
-    auto* fields = new QGridLayout;
-    addCaptioned(fields, 0, 0, QStringLiteral("Cím"), chosenTitle_, 2);
-    addCaptioned(fields, 0, 2, QStringLiteral("Szerző"), chosenAuthor_);
-    addCaptioned(fields, 0, 3, QStringLiteral("ISBN"), chosenIsbn_);
-    addCaptioned(fields, 1, 0, QStringLiteral("Kölcs. személy - Tags. sz."), number_);
-    addCaptioned(fields, 1, 1, QStringLiteral("Kölcsönző szem. neve"), borrower_, 3);
-    addCaptioned(fields, 2, 0, QStringLiteral("Könyv állapota"), condition_, 3);
-    addCaptioned(fields, 2, 3, QStringLiteral("Visszavétel időpontja"), returnTime_);
-    addCaptioned(fields, 3, 0, QStringLiteral("Egyéb adatok"), notes_, 4);
-    for (int c = 0; c < 4; ++c) fields->setColumnStretch(c, 1);
-    body->addLayout(fields);
-    layout->addLayout(body, 1);
+    QGridLayout* f = fields();
+    addCaptioned(f, 0, 0, QStringLiteral("Cím"), chosenTitle(), 2);
+    addCaptioned(f, 0, 2, QStringLiteral("Szerző"), chosenAuthor());
+    addCaptioned(f, 0, 3, QStringLiteral("ISBN"), chosenIsbn());
+    addCaptioned(f, 1, 0, QStringLiteral("Kölcs. személy - Tags. sz."), membershipNumber());
+    addCaptioned(f, 1, 1, QStringLiteral("Kölcsönző szem. neve"), borrower_, 3);
+    addCaptioned(f, 2, 0, QStringLiteral("Könyv állapota"), condition(), 3);
+    addCaptioned(f, 2, 3, QStringLiteral("Visszavétel időpontja"), returnTime());
+    addCaptioned(f, 3, 0, QStringLiteral("Egyéb adatok"), notes(), 4);
     resize(900, 700);
 
-    connect(titleSearch_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { searchLendings(QStringLiteral("KONYV_CIM"), text); });
-    connect(timeSearch_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        searchLendings(QStringLiteral("ELVITEL_DATIDOP"), text);
-    });
-    openLendings_->follow(dm_, dm_.tbl_Kolcsonzes);
-    ui::EnterMovesFocus::install(this);
+    openLendingsCount().follow(dm_, dm_.tbl_Kolcsonzes);
+    finishDesk({titleSearch(), timeSearch(), chooseButton(), chosenTitle(), chosenAuthor(),
+                chosenIsbn(), membershipNumber(), borrower_, condition(), returnTime(), notes(),
+                barcode()});
 }
 
 TForm29::~TForm29() = default;
 
-void TForm29::showEvent(QShowEvent* event) {
+void TForm29::opening() {
     dueDates_.readPeriod(dm_.UniConnection2);
-    ui::ModalWindow::showEvent(event);
-    if (!saved_) {
-        saved_ = std::make_unique<Saved>();
-        saved_->books = dm_.tbl_Konyv.filterState();
-        saved_->lendings = dm_.tbl_Kolcsonzes.filterState();
-        dm_.tbl_Kolcsonzes.restoreFilterState({openLendingsFilter(), true});
-    }
-    updateCounters();
-    dm_.tbl_Konyv.first();
-    clearInput();
-    titleSearch_->setFocus(Qt::OtherFocusReason);
-}
-
-void TForm29::hideEvent(QHideEvent* event) {
-    if (saved_) {
-        const Saved saved = *saved_;
-        saved_.reset();
-        ui::runCommand([&] {
-            release();
-            if (dm_.tbl_Konyv.isEditing()) dm_.tbl_Konyv.cancel();
-            dm_.tbl_Konyv.restoreFilterState(saved.books);
-            dm_.tbl_Kolcsonzes.restoreFilterState(saved.lendings);
-        });
-    }
-    ui::ModalWindow::hideEvent(event);
 }
 
 void TForm29::updateCounters() {
@@ -182,50 +94,18 @@ void TForm29::updateCounters() {
     } catch (const db::DbError&) {
         dialogs_.attention(QStringLiteral("Hiba történt !!!"));
     }
-    lentBooks_->setCount(lent);
-    openLendings_->setCount(dm_.tbl_Kolcsonzes.recordCount());
+    lentBooksCount().setCount(lent);
+    openLendingsCount().setCount(dm_.tbl_Kolcsonzes.recordCount());
 }
 
-void TForm29::clearInput() {
-    for (QLineEdit* f : {titleSearch_, timeSearch_}) {
-        const QSignalBlocker block(f);
-        f->clear();
-    }
-    clearChosenLending();
-    number_->clear();
-    borrower_->clear();
-    notes_->clear();
-    returnTime_->setText(dateTimeText(now()));
-}
-
-void TForm29::clearChosenLending() {
-    for (QLineEdit* f : {chosenTitle_, chosenAuthor_, chosenIsbn_, condition_}) f->clear();
+void TForm29::clearChosen() {
+    DeskWindow::clearChosen();
     chosenColumns_.clear();
     chosenValues_.clear();
 }
 
-void TForm29::release() {
-    if (dm_.tbl_Kolcsonzes.isEditing()) dm_.tbl_Kolcsonzes.cancel();
-}
-
-void TForm29::searchLendings(const QString& column, const QString& text) {
-    ui::runCommand([&] {
-        db::TableDataset& lendings = dm_.tbl_Kolcsonzes;
-        if (lendings.indexFieldNames() != column) lendings.setIndexFieldNames(column);
-        // An emptied search field goes back to the first lending, as every search field does.
-        if (text.isEmpty())
-            lendings.first();
-        else
-            locatePrefix(dialogs_, lendings, column, text);
-    });
-}
-
-void TForm29::discard() {
-    updateCounters();
-    clearInput();
-    release();
-    if (dm_.tbl_Konyv.isEditing()) dm_.tbl_Konyv.cancel();
-    dm_.tbl_Konyv.first();
+void TForm29::clearBorrower() {
+    borrower_->clear();
 }
 
 void TForm29::refresh() {
@@ -234,35 +114,18 @@ void TForm29::refresh() {
     updateCounters();
 }
 
-void TForm29::choose() {
+void TForm29::showChosen() {
     db::TableDataset& lendings = dm_.tbl_Kolcsonzes;
-    lendings.refresh();
-    if (!chosenTitle_->text().trimmed().isEmpty()) {
-        // Releasing keeps the borrower and the notes.
-        clearChosenLending();
-        release();
-        return;
-    }
-    chooseCurrentLending();
-}
-
-void TForm29::chooseCurrentLending() {
-    db::TableDataset& lendings = dm_.tbl_Kolcsonzes;
-    // Editing an empty dataset would insert a row: an empty grid chooses nothing.
-    if (lendings.isEmpty() || !lendings.edit() || !lendings.isEditing()) {
-        dialogs_.attention(kNotChoosable);
-        return;
-    }
     const auto text = [&](const char* column) {
         return lendings.field(QLatin1String(column)).asString();
     };
-    chosenTitle_->setText(text("KONYV_CIM"));
-    chosenAuthor_->setText(text("KONYV_SZERZO"));
-    chosenIsbn_->setText(text("KONYV_ISBN"));
-    condition_->setText(text("ELVITEL_ALLAPOT"));
+    chosenTitle()->setText(text("KONYV_CIM"));
+    chosenAuthor()->setText(text("KONYV_SZERZO"));
+    chosenIsbn()->setText(text("KONYV_ISBN"));
+    condition()->setText(text("ELVITEL_ALLAPOT"));
     borrower_->setText(db::TDataModule1::borrowerEntry(text("KINEK_NEV"), text("KINEK_TAGS_SZAM")));
-    number_->setText(text("KINEK_TAGS_SZAM"));
-    notes_->setPlainText(memoNotes(text("EGYEB")));
+    membershipNumber()->setText(text("KINEK_TAGS_SZAM"));
+    notes()->setPlainText(memoNotes(text("EGYEB")));
     for (const db::FieldInfo& f : lendings.fields()) {
         chosenColumns_ << f.name;
         chosenValues_ << lendings.valueAt(lendings.currentRow(), f.name);
@@ -289,11 +152,11 @@ bool TForm29::scanned(const QString& typed) {
                            QStringLiteral(" !"));
         return false;
     }
-    clearChosenLending();
-    release();
+    clearChosen();
+    if (lendings.isEditing()) lendings.cancel();
     lendings.setCurrentRow(row);
-    chooseCurrentLending();
-    return !chosenTitle_->text().isEmpty();
+    chooseCurrent();
+    return !chosenTitle()->text().isEmpty();
 }
 
 bool TForm29::findChosenLending() {
@@ -307,7 +170,7 @@ bool TForm29::findChosenLending() {
             same = lendings.valueAt(lendings.currentRow(), chosenColumns_[i]) == chosenValues_[i];
         if (same) return true;
     }
-    release();
+    if (lendings.isEditing()) lendings.cancel();
     const int row = lendings.rowOf(chosenColumns_, chosenValues_);
     return row >= 0 && lendings.setCurrentRow(row);
 }
@@ -315,14 +178,14 @@ bool TForm29::findChosenLending() {
 void TForm29::fillSheet(const QString& edition, const QString& year) {
     SheetData sheet;
     sheet.company = readCompanyName(dm_.tbl_Config, dialogs_);
-    sheet.title = chosenTitle_->text();
-    sheet.author = chosenAuthor_->text();
-    sheet.isbn = chosenIsbn_->text();
+    sheet.title = chosenTitle()->text();
+    sheet.author = chosenAuthor()->text();
+    sheet.isbn = chosenIsbn()->text();
     sheet.edition = edition;
     sheet.year = year;
-    sheet.bookCondition = condition_->text();
+    sheet.bookCondition = condition()->text();
     sheet.name = borrower_->text();
-    sheet.membershipNumber = number_->text();
+    sheet.membershipNumber = membershipNumber()->text();
     QString name = borrowerNamePart(borrower_->text());
     while (name.endsWith(QLatin1Char(' '))) name.chop(1);
     try {
@@ -336,13 +199,13 @@ void TForm29::fillSheet(const QString& edition, const QString& year) {
     }
     const qsizetype takeAway = chosenColumns_.indexOf(QStringLiteral("ELVITEL_DATIDOP"));
     if (takeAway >= 0) sheet.takeAwayTime = chosenValues_[takeAway].toString();
-    sheet.returnTime = returnTime_->text();
+    sheet.returnTime = returnTime()->text();
     sheet_->fillAndPreview(sheet, previewer_);
 }
 
 bool TForm29::store() {
-    const QString title = chosenTitle_->text();
-    const QString returned = returnTime_->text();
+    const QString title = chosenTitle()->text();
+    const QString returned = returnTime()->text();
     if (title.trimmed().isEmpty()) {
         dialogs_.attention(QStringLiteral("A könyv címe nincs megadva !"));
         return false;
@@ -375,8 +238,8 @@ bool TForm29::store() {
     }
     ReturnRecord record;
     record.returnTime = returned;
-    record.condition = condition_->text();
-    record.notes = storedNotes(notes_->toPlainText());
+    record.condition = condition()->text();
+    record.notes = storedNotes(notes()->toPlainText());
     db::TableDataset& lendings = dm_.tbl_Kolcsonzes;
     Return operation(lendings);
     const bool done = runWithRetry(dm_.tbl_Konyv, db::FailedOperation::Edit,
@@ -389,7 +252,7 @@ bool TForm29::store() {
     // The returned lending has left the grid; the book is back among those to lend. Only the
     // book's rows changed, so only they are read again.
     updateCounters();
-    clearInput();
+    emptyFields();
     dm_.tbl_Konyv.refreshKey(title);
     dm_.tbl_Konyv.first();
     return true;

@@ -3,13 +3,12 @@
 #include "common/Dialogs.h"
 #include "database/DataModule.h"
 #include "ui/EnterMovesFocus.h"
+#include "ui/EntryStrip.h"
 #include "ui/GuardedCommand.h"
-#include "ui/WindowStrip.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace polcaro::masterdata {
 
@@ -24,22 +23,8 @@ TForm66::TForm66(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent
     : ui::ModalWindow(parent), dataModule_(dataModule), dialogs_(dialogs) {
     setObjectName(QStringLiteral("TForm66"));
     setWindowTitle(QStringLiteral("Cég adatok (kölcsönzésnél nyomtatandó) karbantartása::"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 10);
-    auto* strip = new ui::WindowStrip(this);
-    ui::onCommand(
-        strip->addButton(QStringLiteral("Tárol"), QStringLiteral("Megadott adatok tárolása !")),
-        &QPushButton::clicked, this, [this] { store(); });
-    ui::onCommand(
-        strip->addButton(QStringLiteral("Elvet"), QStringLiteral("Megadott adatok elvetése !")),
-        &QPushButton::clicked, this, [this] { discard(); });
-    strip->addStretch();
-    ui::onCommand(strip->addButton(QStringLiteral("Befejezés"), QStringLiteral("Befejezés !")),
-                  &QPushButton::clicked, this, [this] { finish(); });
-    layout->addWidget(strip);
-
-    auto* form = new QFormLayout;
-    form->setContentsMargins(10, 6, 10, 0);
+    QFormLayout* form = ui::addSettingsColumn(
+        *this, [this] { store(); }, [this] { clearInput(); });
     const QString labels[] = {QStringLiteral("Név"), QStringLiteral("Cím - A"),
                               QStringLiteral("Cím - B"), QStringLiteral("Cím - C"),
                               QStringLiteral("Kiállítás helye")};
@@ -49,7 +34,6 @@ TForm66::TForm66(db::TDataModule1& dataModule, Dialogs& dialogs, QWidget* parent
         fields_[i]->setMinimumWidth(480);
         form->addRow(labels[i], fields_[i]);
     }
-    layout->addLayout(form);
     ui::EnterMovesFocus::install(this);
 }
 
@@ -60,11 +44,11 @@ QLineEdit* TForm66::field(const QString& key) const {
 
 void TForm66::showEvent(QShowEvent* event) {
     ui::ModalWindow::showEvent(event);
-    ui::runCommand([this] { discard(); });
+    ui::runCommand([this] { clearInput(); });
     fields_[0]->setFocus(Qt::OtherFocusReason);
 }
 
-void TForm66::discard() {
+void TForm66::clearInput() {
     for (QLineEdit* f : fields_) f->clear();
     for (size_t i = 0; i < fields_.size(); ++i) {
         try {

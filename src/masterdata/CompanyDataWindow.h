@@ -30,7 +30,7 @@ public:
     bool store();
     // "Elvet", also run when the window is shown: the stored values (a missing key leaves its
     // field empty).
-    void discard();
+    void clearInput();
 
     QLineEdit* field(const QString& key) const;
 

@@ -1,13 +1,11 @@
 #pragma once
-// The entity browse family (TForm34, TForm37, TForm40, TForm43, TForm46): a read-only window
-// on one query dataset of the data module with a navigator, the free-text search, " N" (the
-// current record on its own page), " L " (the query as a list), the count display and
-// "Befejezés". Each member is described by an EntityBrowse; the author member also shows the
-// description of the current row and its portrait under the grid.
+// The entity browse family (TForm34, TForm37, TForm40, TForm43, TForm46): the browse window of
+// one query dataset of the data module (see ui/BrowseWindow.h), whose " N" prints the current
+// record on its own page and " L " the query as a list. Each member is described by an
+// EntityBrowse; the author member also shows the description of the current row and its
+// portrait under the grid.
 
-#include "ui/BrowseSearch.h"
-#include "ui/DatasetGrid.h"
-#include "ui/ModalWindow.h"
+#include "ui/BrowseWindow.h"
 
 #include <QSize>
 #include <memory>
@@ -27,8 +25,6 @@ class ReportTemplate;
 }  // namespace polcaro::printing
 namespace polcaro::ui {
 class PhotoBox;
-class RecordCountDisplay;
-class RecordNavigator;
 }  // namespace polcaro::ui
 
 namespace polcaro::masterdata {
@@ -50,7 +46,7 @@ struct EntityBrowse {
     QSize size{960, 560};
 };
 
-class EntityBrowseWindow : public ui::ModalWindow {
+class EntityBrowseWindow : public ui::BrowseWindow {
     Q_OBJECT
 public:
     // The window owns its two templates; the previewer must outlive it.
@@ -61,52 +57,38 @@ public:
     ~EntityBrowseWindow() override;
 
     const EntityBrowse& description() const { return description_; }
-    db::QueryDataset& query() const { return query_; }
 
-    // Every row, by the opening statement (what a showing does).
-    void listAll();
-    // The search button: asks for the text, then searchFor().
-    void search();
-    // The rows in which any searched column contains `text`.
-    void searchFor(const QString& text);
     // " N": the current record's template, previewed.
-    void printRecord();
+    void printRecord() override;
     // " L ": the list template over the query as it stands.
-    void printList();
+    void printList() override;
 
-    QString countText() const;
     EntityRecordReport& recordReport() const { return *recordReport_; }
     printing::ReportTemplate& listReport() const { return *listReport_; }
-    ui::DatasetGrid& grid() const { return *grid_; }
-    ui::RecordNavigator& navigator() const { return *navigator_; }
     QPlainTextEdit* memo() const { return memo_; }
     ui::PhotoBox* photoBox() const { return photo_; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    ui::BrowseQuery browseQuery() const override { return description_.search; }
+    std::vector<ui::GridColumn> gridColumns() const override { return description_.gridColumns; }
+    void aboutToList() override;
+    void beforeLoad() override;
+    void afterLoad() override;
     void hideEvent(QHideEvent* event) override;
     // The author member fills its photo and description too.
     virtual void fillRecordReport();
 
 private:
-    void load(const db::KeyedSelect& select, const QVariantList& params);
-    void showCount();
     void showMemo();
 
     const EntityBrowse& description_;
     db::TDataModule1& dataModule_;
-    db::QueryDataset& query_;
-    Dialogs& dialogs_;
     std::unique_ptr<EntityRecordReport> recordReport_;
     std::unique_ptr<printing::ReportTemplate> listReport_;
     printing::ReportPreviewer& previewer_;
-    ui::RecordNavigator* navigator_;
-    ui::RecordCountDisplay* count_;
-    ui::DatasetGrid* grid_;
     QPlainTextEdit* memo_ = nullptr;
     ui::PhotoBox* photo_ = nullptr;
     QMetaObject::Connection portrait_;
-    bool gridBound_ = false;
 };
 
 }  // namespace polcaro::masterdata

@@ -39,6 +39,8 @@ EntityBrowse member(const char* objectName, const QString& caption,
 
 const EntityBrowse& authorBrowse() {
     static const EntityBrowse b = [] {
+        // The data module's `Query`, the one query named without its table, is the author
+        // browse's.
         EntityBrowse e = member(
             "TForm34", QStringLiteral("Szerző adatok:"), &db::TDataModule1::Query,
             QStringLiteral("Szerzo"),

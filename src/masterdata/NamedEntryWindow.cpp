@@ -35,10 +35,10 @@ NamedEntryWindow::NamedEntryWindow(const NamedEntity& entity, const QString& cap
         strip_->addButton(QStringLiteral("Tárol"), QStringLiteral("Megadott adatok tárolása !"));
     ui::onCommand(storeButton, &QPushButton::clicked, this, [this] { store(); });
     focusFirstFieldAfter(storeButton);
-    QPushButton* discardButton =
+    QPushButton* clearButton =
         strip_->addButton(QStringLiteral("Elvet"), QStringLiteral("Megadott adatok elvetése !"));
-    ui::onCommand(discardButton, &QPushButton::clicked, this, [this] { discard(); });
-    focusFirstFieldAfter(discardButton);
+    ui::onCommand(clearButton, &QPushButton::clicked, this, [this] { clearInput(); });
+    focusFirstFieldAfter(clearButton);
     strip_->addSpacing(20);
     strip_->addWidget(count_);
     strip_->addStretch();
@@ -62,7 +62,7 @@ NamedEntryWindow::NamedEntryWindow(const NamedEntity& entity, const QString& cap
 void NamedEntryWindow::showEvent(QShowEvent* event) {
     ui::ModalWindow::showEvent(event);
     // Filling the fields reads the data inside Qt's event code: a failure is reported.
-    ui::runCommand([this] { discard(); });
+    ui::runCommand([this] { clearInput(); });
     if (QWidget* first = firstField()) first->setFocus(Qt::OtherFocusReason);
 }
 
@@ -70,7 +70,7 @@ QWidget* NamedEntryWindow::firstField() const {
     return form_->firstEditable();
 }
 
-void NamedEntryWindow::discard() {
+void NamedEntryWindow::clearInput() {
     showCount();
     form_->clear();
 }
@@ -181,7 +181,7 @@ bool NamedNewWindow::store() {
         return true;
     });
     if (!stored) return false;
-    discard();
+    clearInput();
     dialogs_.attention(QStringLiteral("Adatok tárolása megtörtént !"));
     return true;
 }
@@ -196,8 +196,8 @@ NamedModifyWindow::NamedModifyWindow(const NamedEntity& entity, db::TDataModule1
     ui::onCommand(renameButton_, &QPushButton::clicked, this, [this] { rename(); });
 }
 
-void NamedModifyWindow::discard() {
-    NamedEntryWindow::discard();
+void NamedModifyWindow::clearInput() {
+    NamedEntryWindow::clearInput();
     rememberedName_ = table().field(entity().nameColumn).asString();
     rememberOpenedRow();
     if (!form().fillFrom(table()))

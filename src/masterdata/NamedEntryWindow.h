@@ -1,7 +1,7 @@
 #pragma once
 // The entry windows of the name-keyed family: the fields of the member's description under a
 // strip of "Tárol", "Elvet", the count display "Rekordok száma" and "Befejezés". Showing the
-// window and "Elvet" reset it (discard()); "Tárol" is store(). When the member has a photo,
+// window and "Elvet" reset it (clearInput()); "Tárol" is store(). When the member has a photo,
 // its picture box offers "Felvétel" (loadPhoto) and "Törlés" (clearPhoto).
 //
 // NamedNewWindow stores a new record, NamedModifyWindow stores the list's current record and
@@ -39,7 +39,7 @@ public:
     // "Tárol". Answers whether the record was stored.
     virtual bool store() = 0;
     // "Elvet", also run when the window is shown.
-    virtual void discard();
+    virtual void clearInput();
 
     // The picture box's "Felvétel": a JPEG file chosen in the file dialog, scaled so that its
     // longer side is at most 257 pixels, held as a BMP picture. Cancelling changes nothing.
@@ -117,7 +117,7 @@ public:
                       QWidget* parent);
 
     bool store() override;
-    void discard() override;
+    void clearInput() override;
     // "N": asks the new name and stores it at once in the opened record. A name equal to the
     // remembered one (letter case exact, trailing blanks ignored as the database's collation
     // ignores them) is refused as unchanged.

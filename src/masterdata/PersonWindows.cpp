@@ -139,8 +139,8 @@ TForm20::TForm20(db::TDataModule1& dataModule, Dialogs& dialogs, TForm21& card, 
     : NamedNewWindow(personEntity(), dataModule, dialogs, parent),
       person_(*this, dataModule, dialogs, card) {}
 
-void TForm20::discard() {
-    NamedNewWindow::discard();
+void TForm20::clearInput() {
+    NamedNewWindow::clearInput();
     person_.validityEdit().setText(validityDefault(person_.today()));
 }
 

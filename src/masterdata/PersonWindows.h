@@ -81,7 +81,7 @@ public:
     PersonEntry& person() { return person_; }
     // "Elvet" (also on showing and after a store): empties the fields and sets the validity
     // default.
-    void discard() override;
+    void clearInput() override;
 
 protected:
     bool checkBeforeStore() override;

@@ -168,7 +168,7 @@ private Q_SLOTS:
         TForm25& w = open("Régi");
         f.dialogs->answerPrompt(QStringLiteral("Új"));
         QVERIFY(w.retitle());
-        w.discard();
+        w.clearInput();
         QCOMPARE(w.form().text("CIM"), QStringLiteral("Új"));
         w.form().setText("ISBN", "2");
         QVERIFY(w.store());

@@ -484,7 +484,7 @@ private Q_SLOTS:
         w.form().setText("CIM", "x");
         w.form().description()->setPlainText("y");
         w.form().pages().setCurrentIndex(1);
-        w.discard();
+        w.clearInput();
         QCOMPARE(w.form().text("CIM"), QString());
         QCOMPARE(w.form().description()->toPlainText(), QString());
         QCOMPARE(w.form().pages().currentIndex(), 0);

@@ -120,19 +120,20 @@ private Q_SLOTS:
         TForm49& w = f.lendings->browse();
         w.show();
         f.previewer->clear();
-        w.printLending();
+        w.printRecord();
         QCOMPARE(f.previewer->count(), 1);
         const TQuickReport52& sheet = f.lendings->sheet();
-        QCOMPARE(sheet.title->caption(), bookTitle);
-        QCOMPARE(sheet.author->caption(), QStringLiteral("Szerző"));
-        QCOMPARE(sheet.isbn->caption(), QStringLiteral("963-1"));
-        QCOMPARE((QStringList{sheet.edition->caption(), sheet.year->caption(),
-                              sheet.condition->caption()}),
+        QCOMPARE(sheet.values.title->caption(), bookTitle);
+        QCOMPARE(sheet.values.author->caption(), QStringLiteral("Szerző"));
+        QCOMPARE(sheet.values.isbn->caption(), QStringLiteral("963-1"));
+        QCOMPARE((QStringList{sheet.values.edition->caption(), sheet.values.year->caption(),
+                              sheet.values.bookCondition->caption()}),
                  bookValues);
-        QCOMPARE(sheet.name->caption(), personName);
-        QCOMPARE((QStringList{sheet.address->caption(), sheet.phone->caption()}), personValues);
-        QCOMPARE(sheet.takenAway->caption(), QStringLiteral("2021.03.01 10:00:00"));
-        QCOMPARE(sheet.broughtBack->caption(), QStringLiteral("2021.03.20 08:00:00"));
+        QCOMPARE(sheet.values.name->caption(), personName);
+        QCOMPARE((QStringList{sheet.values.address->caption(), sheet.values.phone->caption()}),
+                 personValues);
+        QCOMPARE(sheet.values.takeAwayTime->caption(), QStringLiteral("2021.03.01 10:00:00"));
+        QCOMPARE(sheet.values.returnTime->caption(), QStringLiteral("2021.03.20 08:00:00"));
         const printing::Page& page = f.previewer->lastPages().pages.at(0);
         QVERIFY(page.findText(QStringLiteral("Kölcsönzés adatok")));
         QVERIFY(page.findText(QStringLiteral("Visszavétel időpontja:")));
@@ -143,9 +144,9 @@ private Q_SLOTS:
     void sheetWithoutRows() {
         TForm49& w = f.lendings->browse();
         w.show();
-        w.printLending();
-        QCOMPARE(f.lendings->sheet().title->caption(), QString());
-        QCOMPARE(f.lendings->sheet().address->caption(), QString());
+        w.printRecord();
+        QCOMPARE(f.lendings->sheet().values.title->caption(), QString());
+        QCOMPARE(f.lendings->sheet().values.address->caption(), QString());
         QCOMPARE(f.previewer->count(), 1);
     }
 

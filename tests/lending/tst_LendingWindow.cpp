@@ -467,12 +467,12 @@ private Q_SLOTS:
         chooseTitle(QStringLiteral("Egri csillagok"));
         setBorrower(QStringLiteral("Kiss Anna"), QStringLiteral("A0000000001"));
         f.sql(QStringLiteral("UPDATE Konyv SET KVE = 1 WHERE CIM = 'Bánk bán'"));
-        w().discard();
+        w().clearInput();
         QVERIFY(!f.dm->tbl_Konyv.isEditing());
         QCOMPARE(w().chosenTitle()->text(), QString());
         QCOMPARE(w().borrower()->currentText(), QString());
         QCOMPARE(w().membershipNumber()->text(), QString());
-        w().refreshBooks();
+        w().refresh();
         QCOMPARE(gridTitles(), QStringList{"Egri csillagok"});
         QCOMPARE(w().bookCount().countText(), QStringLiteral("1"));
     }

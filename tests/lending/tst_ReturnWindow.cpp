@@ -238,7 +238,7 @@ private Q_SLOTS:
         openWindows();
         QCOMPARE(counters(), QStringLiteral("2/2"));
         f.sql(QStringLiteral("UPDATE Konyv SET KVE = 0 WHERE CIM = 'Bánk bán'"));
-        w().discard();
+        w().clearInput();
         QCOMPARE(counters(), QStringLiteral("1/2"));
         f.sql(QStringLiteral("UPDATE Konyv SET KVE = 1 WHERE CIM = 'Bánk bán'"));
         f.addLending({QStringLiteral("Harmadik")});

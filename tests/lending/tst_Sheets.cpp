@@ -57,7 +57,7 @@ private Q_SLOTS:
     }
     void layout() {
         QFETCH(bool, returnSheet);
-        std::unique_ptr<LendingSheetReport> sheet;
+        std::unique_ptr<LendingSheet> sheet;
         if (returnSheet)
             sheet = std::make_unique<TQuickReport30>();
         else
@@ -172,7 +172,7 @@ private Q_SLOTS:
         const std::pair<printing::ReportTemplate*, const char*> sheets[] = {
             {&lending, "lending_sheet.pdf"}, {&back, "return_sheet.pdf"}};
         for (const auto& [sheet, name] : sheets) {
-            auto* s = static_cast<LendingSheetReport*>(sheet);
+            auto* s = static_cast<LendingSheet*>(sheet);
             if (sheet == &back) d.returnTime = QStringLiteral("2024.05.30 16:00:00");
             s->fill(d);
             const QString path = (kept.isEmpty() ? temp.path() : kept) + '/' + name;

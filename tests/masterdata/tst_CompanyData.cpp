@@ -58,7 +58,7 @@ private Q_SLOTS:
         QCOMPARE(configRows()[1], QStringLiteral("CEG_CIMA=Kossuth tér 2."));
 
         w.field("CEG_NEV")->setText("elírás");
-        w.discard();
+        w.clearInput();
         QCOMPARE(w.field("CEG_NEV")->text(), QStringLiteral("Városi Könyvtár"));
         w.finish();
         w.field("CEG_CIMC")->setText("nem tárolt");

@@ -394,7 +394,7 @@ private Q_SLOTS:
         QCOMPARE(w.person().validityShown(), expected);
         typeValidity(w.person(), "1999");
         w.form().setText("NEV", "Alfa");
-        w.discard();
+        w.clearInput();
         QCOMPARE(w.person().validityShown(), expected);
         QCOMPARE(w.form().text("NEV"), QString());
         w.form().setText("NEV", "Alfa");
@@ -443,7 +443,7 @@ private Q_SLOTS:
                  (QList<quint32>{26, kMembershipNumberBound, 26, kMembershipNumberBound, 26,
                                  kMembershipNumberBound}));
         QCOMPARE(f.dm->tbl_Kosz.field("NEV").asString(), QStringLiteral("Béla"));
-        modify().discard();
+        modify().clearInput();
         QCOMPARE(modify().form().text("NEV"), QStringLiteral("Béla"));
         QCOMPARE(modify().form().text("TAGS_SZAM"), QStringLiteral("B00000000071234"));
         QVERIFY(f.dialogs->said().isEmpty());
