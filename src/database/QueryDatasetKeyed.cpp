@@ -50,6 +50,10 @@ void QueryDataset::prepareKeyedFields() {
 
 std::optional<Dataset::WindowSource> QueryDataset::windowSource() const {
     if (!readsKeysOnly() || !keyedTies_ || keyField_ < 0) return std::nullopt;
+    // A search's condition cannot use the order column's index: a window in the order would
+    // walk the index and read row after row until a window of matches is found, which for a
+    // rare word is every row (several times the scan and sort of reading every match's key).
+    if (!keyed_->where.isEmpty()) return std::nullopt;
     WindowSource s;
     s.from = keyed_->table;
     s.where = keyed_->where;

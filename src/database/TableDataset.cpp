@@ -387,9 +387,17 @@ QByteArray TableDataset::sortKeyFor(const QVariant& v) const {
 void TableDataset::placeCurrentRow() {
     if (!orderMoved_ || current_ < 0) return;
     orderMoved_ = false;
-    if (hasUnreadRows() && placeCurrentRowByServer()) return;
-    // The stored row's place among every key.
-    needAllKeys();
+    if (hasUnreadRows()) {
+        if (placeCurrentRowByServer()) return;
+        // The stored row's place among every key. The row is stored: a read that fails now
+        // leaves it where it was stored (the next refresh puts it in its place), and the
+        // store is not reported as failed.
+        try {
+            needAllKeys();
+        } catch (const DbError&) {
+            return;
+        }
+    }
     const int from = current_;
     Row row = rows_[size_t(from)];
     beginRemoveRows({}, from, from);
@@ -413,7 +421,7 @@ bool TableDataset::placeCurrentRowByServer() {
     Row& stored = rows_[size_t(current_)];
     int to = -1;
     if (source && stored.id != 0 && source->orderField >= 0) {
-        // Nothing is written any more: a failed count leaves the row where it was stored.
+        // The row is stored already: a count that fails is not the store's failure.
         try {
             to = placeOf(*source, stored.values[source->orderField], stored.id);
         } catch (const DbError&) {
