@@ -148,6 +148,12 @@ void Dataset::readRows() {
 }
 
 void Dataset::readRowsInto(std::vector<Row>& out, bool firstOnly) {
+    if (!firstOnly) {
+        if (const std::optional<WindowSource> source = windowSource()) {
+            readFirstWindow(*source, out);
+            return;
+        }
+    }
     QVariantList params;
     QString sql = rowSelect(params);
     if (firstOnly) sql += QStringLiteral(" LIMIT 1");
@@ -203,12 +209,13 @@ void Dataset::fetchValues(const std::vector<int>&, bool) const {}
 
 const Dataset::Row& Dataset::loadedRow(int row) const {
     Row& r = rows_[size_t(row)];
+    if (r.unread) readWindowAround(row);
     if (r.loaded()) return r;
     // The rows around it, mostly ahead: a grid shows them next, a walk reads them next.
     std::vector<int> batch;
     const int n = int(rows_.size());
     for (int i = qMax(0, row - 40); i < n && batch.size() < 200; ++i)
-        if (!rows_[size_t(i)].loaded()) batch.push_back(i);
+        if (!rows_[size_t(i)].loaded() && !rows_[size_t(i)].unread) batch.push_back(i);
     fetchValues(batch, false);
     readFailed_ = false;
     return r;
@@ -244,6 +251,8 @@ void Dataset::loadAllRows() const {
 void Dataset::refresh() {
     if (!isOpen() || !checkBrowseMode()) return;
     const bool wasPending = rowsPending_;
+    // The current row of a dataset read a window at a time is one whose key is read.
+    if (!wasPending && current_ >= 0) knownRow(current_);
     // The row current until now: for pending rows the one noted before an order or filter
     // change, else none (the first row becomes current, as at open).
     std::optional<RowKey> noted;
@@ -253,6 +262,7 @@ void Dataset::refresh() {
     const QVector<QVariant> wasValues =
         had && !wasPending ? rows_[size_t(current_)].values : QVector<QVariant>();
     const qint64 wasId = had && !wasPending ? rows_[size_t(current_)].id : 0;
+    const qint64 wasTie = had && !wasPending ? rows_[size_t(current_)].tie : 0;
     const int wasIndex = current_;
     // Read before the reset: a refresh that fails leaves the rows as they were.
     std::vector<Row> fresh;
@@ -267,8 +277,34 @@ void Dataset::refresh() {
     if (had && readsKeysOnly()) {
         // The same row again: among the rows with its key, the one with its values.
         std::vector<int> same;
-        for (size_t i = 0; i < rows_.size(); ++i)
-            if (rows_[i].key == wasKey) same.push_back(int(i));
+        const auto collect = [&] {
+            for (size_t i = 0; i < rows_.size(); ++i)
+                if (!rows_[i].unread && rows_[i].key == wasKey) same.push_back(int(i));
+        };
+        collect();
+        if (same.empty() && hasUnreadRows()) {
+            // Beyond the window read: the server tells its place by its order value and
+            // identity; when that fails (it changed meanwhile) every key is read to find it.
+            const std::optional<WindowSource> source = windowSource();
+            const qint64 tie = wasTie != 0 ? wasTie : wasId;
+            QVariant value;
+            bool known = source && tie != 0;
+            if (known && source->orderIsKey)
+                value = wasKey.toVariant();
+            else if (known && !wasValues.isEmpty() && source->orderField >= 0)
+                value = wasValues[source->orderField];
+            else
+                known = false;
+            try {
+                if (known) found = confirmedPlace(placeOf(*source, value, tie), tie);
+            } catch (const DbError&) {
+                found = -1;
+            }
+            if (found < 0) {
+                needAllKeys(true);
+                collect();
+            }
+        }
         if (same.size() > 1 && !wasValues.isEmpty()) {
             try {
                 fetchValues(same, false);
@@ -375,6 +411,8 @@ bool Dataset::prior() {
 }
 
 int Dataset::findRow(const std::function<bool(const Row&)>& pred) const {
+    // A search in the client looks at every row: the places not read yet are read first.
+    needAllKeys();
     for (size_t i = 0; i < rows_.size(); ++i)
         if (pred(rows_[i])) return int(i);
     return -1;
@@ -383,7 +421,12 @@ int Dataset::findRow(const std::function<bool(const Row&)>& pred) const {
 // --- Order -----------------------------------------------------------------------------------
 
 void Dataset::notePendingCurrentRow() {
-    if (!rowsPending_) return;
+    if (!rowsPending_) {
+        // Read a window at a time, the current row's key is read now, under the order and
+        // filter it was current in, so the refresh after the change finds it again.
+        if (current_ >= 0) knownRow(current_);
+        return;
+    }
     if (!readsKeysOnly()) {
         // The row is known by all its values: read them all.
         needRows();
@@ -537,7 +580,7 @@ QVariant Dataset::valueAt(int row, const QString& name) const {
     needRows();
     if (row < 0 || row >= int(rows_.size())) return {};
     if (row == current_ && isEditing()) return buffer_[i];
-    if (i == keyField_ && readsKeysOnly()) return rows_[size_t(row)].key.toVariant();
+    if (i == keyField_ && readsKeysOnly()) return knownRow(row).key.toVariant();
     return loadedRow(row).values[i];
 }
 

@@ -1,8 +1,14 @@
 #pragma once
 // The dataset: a current row over the rows of a table or a query, fields read and written by
-// column name, navigation, ordering, locate, a client-side filter, and the events windows rely
-// on. It is a QAbstractTableModel, so a grid binds to it directly; the grid's current row and
-// the dataset's current row are kept as one by the ui layer.
+// column name, navigation, ordering, locate, a filter (the server's WHERE), and the events
+// windows rely on. It is a QAbstractTableModel, so a grid binds to it directly; the grid's
+// current row and the dataset's current row are kept as one by the ui layer.
+//
+// A large table or keyed query is read a window at a time: the keys of the rows around the
+// place something asks for, through the order column's index (from a known neighbour forwards
+// or backwards, or from the nearer end), with the record count from the server. Places not
+// read yet hold no key; a key look-up and a stored row's place are asked of the server, and
+// what needs every key (a search of another column in the client) reads them then.
 //
 // Rows are read without their photo (LONGBLOB) columns; photo bytes are read on demand, one row
 // at a time. The API never hands out the rows as a whole, so the reading strategy can change
@@ -166,6 +172,13 @@ public:
     qint64 currentRowId() const { return currentRow() < 0 ? 0 : rowIdAt(currentRow()); }
     // Whether the rows carry the table's stable identity.
     bool hasRowIdentity() const { return !rowIdColumn_.isEmpty(); }
+
+    // How many keys one window read brings (the rows a grid shows and a margin around them);
+    // a dataset of at most that many rows reads all of them at once. Takes effect at the next
+    // read.
+    void setWindowRows(int rows) { windowRows_ = qMax(2, rows); }
+    int windowRows() const { return windowRows_; }
+    static constexpr int kDefaultWindowRows = 1000;
     // Photo bytes of the current row, read on demand; empty when null.
     virtual QByteArray blob(const QString& name) const;
     bool isBlobField(const QString& name) const;
@@ -215,9 +228,29 @@ protected:
         QByteArray sortKey;        // encodeSortKey of the order column's value
         QVector<QVariant> values;  // one per field; empty until fetched
         qint64 id = 0;             // the stable identity, read with the values; 0: none
-        bool gone = false;         // not found any more when its values were fetched
+        // The tie-breaking identity read with the key in a window read (the table's invisible
+        // primary key); 0: none.
+        qint64 tie = 0;
+        bool gone = false;    // not found any more when its values were fetched
+        bool unread = false;  // a place whose key has not been read yet (see readWindowAround)
         bool loaded() const { return gone || !values.isEmpty(); }
     };
+
+    // What a window read of the keys needs of the rows' statement. Given only when the rows
+    // are read keys first, in an order, with a column that breaks ties of the order (the
+    // invisible primary key).
+    struct WindowSource {
+        QString from;          // the table
+        QString where;         // the condition (filter), may be empty
+        QVariantList params;   // the condition's values
+        QString order;         // the order column, as SQL
+        int orderField = -1;   // the order column among the fields
+        bool orderIsKey = false;
+        QString weight;        // the order weight's select expression; empty: not read
+        QString key;           // the key column, as SQL
+        QString tie;           // the tie-breaking column, as SQL
+    };
+    virtual std::optional<WindowSource> windowSource() const { return std::nullopt; }
 
     // The statement that reads the rows, with its parameters, built from the source, the
     // active filter and the order. In keys-first mode it selects the key column and the order
@@ -275,7 +308,8 @@ protected:
     void readPendingRows();
     // Before the order or filter of a pending dataset changes: the key of the row that is
     // current until then (the first), so that the refresh after the change keeps it current
-    // as it would for rows read at open. Reads that row alone.
+    // as it would for rows read at open. Reads that row alone. Rows read a window at a time:
+    // reads the current row's key if it is not read yet.
     void notePendingCurrentRow();
     // Checks, for a pending open, that the rows could be read (the source exists and is
     // readable), without reading them.
@@ -289,6 +323,39 @@ protected:
     FilterExpression activeFilter() const;
     QStringList filterColumns() const;
     int findRow(const std::function<bool(const Row&)>& pred) const;
+
+    // --- Windows (DatasetWindow.cpp) ---
+    // Reads the first window of keys into `out`; with more rows than a window, the count
+    // comes from the server and the places beyond the window are left unread.
+    void readFirstWindow(const WindowSource& source, std::vector<Row>& out) const;
+    // Every key of the rows, in the order, one statement.
+    void readAllKeys(const WindowSource& source, std::vector<Row>& out) const;
+    // Reads the keys of the window around the unread place `row`.
+    void readWindowAround(int row) const;
+    // Makes `row` a place whose key is known (reading its window when it is unread).
+    const Row& knownRow(int row) const;
+    // Reads the keys of every unread place. When the server's rows no longer line up with
+    // the places read before (another workstation added or removed rows), the rows are
+    // replaced and the current row found again; `insideReset` when the caller resets the
+    // model anyway.
+    void needAllKeys(bool insideReset = false) const;
+    bool hasUnreadRows() const;
+    // The keys of at most `limit` rows (every row when negative), after skipping `offset`, in
+    // the order or (`backwards`) against it, under the source's condition and `keyset`; given
+    // back in the order.
+    std::vector<Row> readKeys(const WindowSource& source, const QString& keyset,
+                              const QVariantList& keysetParams, bool backwards, int offset,
+                              int limit) const;
+    // The condition for the rows after (or before) the place `row` in the order, by its order
+    // value and tie; false when that place cannot serve (not read, gone, or without a tie).
+    bool keysetFrom(const WindowSource& source, int row, bool backwards, QString& keyset,
+                    QVariantList& params) const;
+    // The place of the row with order value `value` and tie `tie` among the source's rows: how
+    // many come before it in the order.
+    int placeOf(const WindowSource& source, const QVariant& value, qint64 tie) const;
+    // The row at `place` when its window holds the row of tie `tie` there; -1 when the rows
+    // no longer line up (changed elsewhere).
+    int confirmedPlace(int place, qint64 tie) const;
 
     Connection& connection_;
     DatasetHandler* handler_ = nullptr;
@@ -317,6 +384,7 @@ protected:
     QString rowIdColumn_;
     QString filterText_;
     bool filtered_ = false;
+    int windowRows_ = kDefaultWindowRows;
 
     // The edit buffer: the values of the row being edited or inserted.
     QVector<QVariant> buffer_;

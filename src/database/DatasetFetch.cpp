@@ -8,10 +8,11 @@
 namespace polcaro::db {
 
 QList<QByteArray> Dataset::keysToFetch(const std::vector<int>& rows, bool all) const {
+    if (all) needAllKeys();
     if (keyIndexDirty_) {
         keySlots_.clear();
         for (size_t i = 0; i < rows_.size(); ++i)
-            keySlots_[rows_[i].key.lookupBytes()].push_back(int(i));
+            if (!rows_[i].unread) keySlots_[rows_[i].key.lookupBytes()].push_back(int(i));
         keyIndexDirty_ = false;
     }
     QList<QByteArray> wanted;
@@ -26,6 +27,7 @@ QList<QByteArray> Dataset::keysToFetch(const std::vector<int>& rows, bool all) c
     }
     QSet<QByteArray> seen;
     for (int i : rows) {
+        if (rows_[size_t(i)].unread) continue;
         const QByteArray& k = rows_[size_t(i)].key.lookupBytes();
         if (!seen.contains(k)) {
             seen.insert(k);
@@ -101,7 +103,11 @@ void Dataset::settleFetched(const QList<QByteArray>& keys,
             Row& r = rows_[size_t(i)];
             if (r.loaded()) continue;
             qsizetype match = -1;
-            if (byWeight)
+            // The row read with this place's identity, where the key read brought one.
+            if (r.tie != 0)
+                for (qsizetype j = 0; j < found.size() && match < 0; ++j)
+                    if (found[j].id == r.tie) match = j;
+            if (byWeight && match < 0)
                 for (qsizetype j = 0; j < found.size() && match < 0; ++j)
                     if (found[j].sortKey == r.sortKey) match = j;
             if (match >= 0)

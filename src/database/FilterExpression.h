@@ -1,5 +1,5 @@
 #pragma once
-// The client-side filter of the datasets: terms `COLUMN = value` or `COLUMN <> value` joined by
+// The filter of the datasets: terms `COLUMN = value` or `COLUMN <> value` joined by
 // `and`. A value is a quoted text ('' for empty, a quote doubled inside), True, False or a
 // number. Empty text and NULL count as the same, and so do False and NULL.
 //

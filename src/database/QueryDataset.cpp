@@ -12,6 +12,7 @@ void QueryDataset::clearSql() {
     params_.clear();
     fields_.clear();
     keyed_.reset();
+    keyedTies_ = false;
 }
 
 void QueryDataset::addSql(const QString& line) {

@@ -51,6 +51,7 @@ protected:
     void prepareFields() override;
     bool readsKeysOnly() const override;
     void fetchValues(const std::vector<int>& rows, bool all) const override;
+    std::optional<WindowSource> windowSource() const override;
 
 private:
     // The columns of the keyed statement's rows, and the order column among them.
@@ -61,6 +62,9 @@ private:
     QStringList lines_;
     QVariantList params_;
     std::optional<KeyedSelect> keyed_;
+    // The keyed statement's table has the invisible primary key, which breaks ties of the
+    // order: its rows can be read a window at a time.
+    bool keyedTies_ = false;
 };
 
 // Runs statements without a result (CREATE, DELETE, UPDATE): the command object of the data

@@ -4,6 +4,7 @@
 #include "database/QueryDataset.h"
 
 #include "database/DatasetSupport.h"
+#include "database/RowIdentity.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -38,6 +39,31 @@ void QueryDataset::prepareKeyedFields() {
         fields_.push_back({rec.fieldName(i), columnTypeOf(rec.field(i).metaType()), 0, {}, {}, false});
     keyField_ = fieldIndex(keyed_->order);
     if (keyField_ < 0) detail::usage(QStringLiteral("Ismeretlen rendező oszlop: ") + keyed_->order);
+    QString table = keyed_->table;
+    table.remove(QLatin1Char('`'));
+    QSqlQuery ties = connection_.exec(
+        QStringLiteral("SELECT 1 FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                       "AND TABLE_NAME = ? AND COLUMN_NAME = ?"),
+        {table, rowIdColumn()}, QStringLiteral("open"));
+    keyedTies_ = ties.next();
+}
+
+std::optional<Dataset::WindowSource> QueryDataset::windowSource() const {
+    if (!readsKeysOnly() || !keyedTies_ || keyField_ < 0) return std::nullopt;
+    // A search's condition cannot use the order column's index: a window in the order would
+    // walk the index and read row after row until a window of matches is found, which for a
+    // rare word is every row (several times the scan and sort of reading every match's key).
+    if (!keyed_->where.isEmpty()) return std::nullopt;
+    WindowSource s;
+    s.from = keyed_->table;
+    s.where = keyed_->where;
+    s.params = params_;
+    s.order = keyed_->order;
+    s.orderField = keyField_;
+    s.orderIsKey = true;
+    s.key = keyed_->order;
+    s.tie = quoteIdentifier(rowIdColumn());
+    return s;
 }
 
 QString QueryDataset::keySelect() const {

@@ -387,6 +387,17 @@ QByteArray TableDataset::sortKeyFor(const QVariant& v) const {
 void TableDataset::placeCurrentRow() {
     if (!orderMoved_ || current_ < 0) return;
     orderMoved_ = false;
+    if (hasUnreadRows()) {
+        if (placeCurrentRowByServer()) return;
+        // The stored row's place among every key. The row is stored: a read that fails now
+        // leaves it where it was stored (the next refresh puts it in its place), and the
+        // store is not reported as failed.
+        try {
+            needAllKeys();
+        } catch (const DbError&) {
+            return;
+        }
+    }
     const int from = current_;
     Row row = rows_[size_t(from)];
     beginRemoveRows({}, from, from);
@@ -403,6 +414,38 @@ void TableDataset::placeCurrentRow() {
     endInsertRows();
     current_ = to;
     if (to != from) Q_EMIT afterScroll();
+}
+
+bool TableDataset::placeCurrentRowByServer() {
+    const std::optional<WindowSource> source = windowSource();
+    Row& stored = rows_[size_t(current_)];
+    int to = -1;
+    if (source && stored.id != 0 && source->orderField >= 0) {
+        // The row is stored already: a count that fails is not the store's failure.
+        try {
+            to = placeOf(*source, stored.values[source->orderField], stored.id);
+        } catch (const DbError&) {
+            to = -1;
+        }
+    }
+    if (to < 0) return false;
+    const int from = current_;
+    stored.tie = stored.id;
+    // One move, not a removal and an insertion: in between, a view reading the places around
+    // it would read windows of a server that holds the row already.
+    to = qBound(0, to, int(rows_.size()) - 1);
+    if (to != from) {
+        beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+        if (to > from)
+            std::rotate(rows_.begin() + from, rows_.begin() + from + 1, rows_.begin() + to + 1);
+        else
+            std::rotate(rows_.begin() + to, rows_.begin() + from, rows_.begin() + from + 1);
+        keyIndexDirty_ = true;
+        current_ = to;
+        endMoveRows();
+    }
+    if (to != from) Q_EMIT afterScroll();
+    return true;
 }
 
 void TableDataset::dropCurrentRowIfFilteredOut() {

@@ -94,6 +94,7 @@ protected:
     void fetchValues(const std::vector<int>& rows, bool all) const override;
     void setBlobBuffer(const QString& name, const QByteArray& bytes) override;
     void checkSource() const override;
+    std::optional<WindowSource> windowSource() const override;
 
 private:
     bool beginInsert(int position);
@@ -121,6 +122,13 @@ private:
     void dropCurrentRowIfFilteredOut();
     QString quoted(const QString& column) const { return quoteIdentifier(column); }
     QString whereFilter(QVariantList& params) const;
+    // Where some places are not read yet: the first row whose key is `text` exactly, found by
+    // the server and placed by counting the rows before it; -1 when none; nothing when the
+    // server cannot tell (no key order, or rows changed elsewhere meanwhile).
+    std::optional<int> keyRowByServer(const QString& text) const;
+    // Where some places are not read yet: moves the stored current row to the place the
+    // server's order gives it; false when the server could not tell.
+    bool placeCurrentRowByServer();
 
     QString table_;
     QString key_;

@@ -3,6 +3,7 @@
 #include "database/TableDataset.h"
 
 #include "database/DatasetSupport.h"
+#include "database/ExactMatch.h"
 #include "database/RowIdentity.h"
 
 #include <QRegularExpression>
@@ -11,6 +12,7 @@
 
 namespace polcaro::db {
 
+using detail::bindable;
 using detail::usage;
 
 void TableDataset::prepareFields() {
@@ -85,6 +87,7 @@ QString TableDataset::whereFilter(QVariantList& params) const {
 
 void TableDataset::setServerCondition(const QString& condition) {
     if (condition == serverCondition_) return;
+    if (isOpen() && !rowsPending() && currentRow() >= 0) knownRow(currentRow());
     serverCondition_ = condition;
     if (isOpen()) refresh();
 }
@@ -112,8 +115,28 @@ QString TableDataset::rowSelect(QVariantList& params) const {
         QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), quoted(table_));
     const QString where = whereFilter(params);
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
-    if (!orderColumn_.isEmpty()) sql += QStringLiteral(" ORDER BY ") + quoted(orderColumn_);
+    if (!orderColumn_.isEmpty()) {
+        sql += QStringLiteral(" ORDER BY ") + quoted(orderColumn_);
+        // Ties in the order in the order of the rows' identity, as a window read has them.
+        if (!rowIdColumn_.isEmpty()) sql += QStringLiteral(", ") + quoted(rowIdColumn_);
+    }
     return sql;
+}
+
+std::optional<Dataset::WindowSource> TableDataset::windowSource() const {
+    // Windows continue from a row by its order value and identity: without either, the keys
+    // are read whole.
+    if (orderColumn_.isEmpty() || rowIdColumn_.isEmpty() || keyField_ < 0) return std::nullopt;
+    WindowSource s;
+    s.from = quoted(table_);
+    s.where = whereFilter(s.params);
+    s.order = quoted(orderColumn_);
+    s.orderField = fieldIndex(orderColumn_);
+    s.orderIsKey = s.orderField == keyField_;
+    s.weight = orderIsText() ? QStringLiteral("WEIGHT_STRING(%1)").arg(s.order) : s.order;
+    s.key = quoted(key_);
+    s.tie = quoted(rowIdColumn_);
+    return s;
 }
 
 void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
@@ -180,9 +203,30 @@ int TableDataset::keyRow(const QVariant& value) const {
         // The server drops trailing blanks of CHAR values, so a stored key never has them.
         while (text.endsWith(QLatin1Char(' '))) text.chop(1);
     }
+    if (hasUnreadRows()) {
+        if (const std::optional<int> row = keyRowByServer(text)) return *row;
+    }
     // A key compares by its text, as RowKey holds it.
     const QByteArray wanted = text.toUtf8();
     return findRow([&](const Row& r) { return !r.key.isNull() && r.key.lookupBytes() == wanted; });
+}
+
+std::optional<int> TableDataset::keyRowByServer(const QString& text) const {
+    const std::optional<WindowSource> source = windowSource();
+    if (!source || !source->orderIsKey) return std::nullopt;
+    // The first row of that exact key in the order: its identity, then its place.
+    QVariantList params = source->params;
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE ").arg(source->tie, source->from);
+    if (!source->where.isEmpty()) sql += QLatin1Char('(') + source->where + QStringLiteral(") AND ");
+    sql += indexedExactMatch(quoted(key_), bindable(text), params);
+    sql += QStringLiteral(" ORDER BY %1, %2 LIMIT 1").arg(source->order, source->tie);
+    QSqlQuery q = connection_.exec(sql, params, QStringLiteral("open"));
+    if (!q.next()) return -1;
+    const qint64 tie = q.value(0).toLongLong();
+    const int row = confirmedPlace(placeOf(*source, bindable(text), tie), tie);
+    // Rows changed elsewhere since they were read: the client's search decides.
+    if (row < 0) return std::nullopt;
+    return row;
 }
 
 int TableDataset::rowOfId(qint64 id) const {

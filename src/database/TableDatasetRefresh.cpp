@@ -41,6 +41,13 @@ void TableDataset::refreshKeys(const QVariantList& values) {
         refresh();
         return;
     }
+    // Read a window at a time, the rows of those keys may lie in places not read yet: the
+    // rows are read again as refresh() reads them (the first window, the count, the current
+    // row's window), which costs no more than finding those places would.
+    if (hasUnreadRows()) {
+        refresh();
+        return;
+    }
 
     // The keys asked for, as the rows hold them (the server drops trailing blanks of CHAR).
     KeySet keys;
