@@ -2,11 +2,11 @@
 
 #include "common/DateText.h"
 #include "common/Dialogs.h"
+#include "common/Windows1250.h"
 #include "database/DataModule.h"
 #include "discard/BookDiscard.h"
 #include "discard/DiscardSource.h"
 #include "discard/ExportRecord.h"
-#include "discard/Windows1250.h"
 
 #include <QFile>
 #include <QFileInfo>

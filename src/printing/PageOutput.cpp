@@ -1,5 +1,6 @@
 #include "printing/PageOutput.h"
 
+#include "common/WriteFailure.h"
 #include "printing/PagePainter.h"
 
 #include <QDir>
@@ -149,17 +150,6 @@ QString saveReport(const PageModel& model, const QString& path, SaveFormat chose
 
 QString saveReport(const PageModel& model, const QString& path, QString* error) {
     return saveReport(model, path, SaveFormat::Pdf, error);
-}
-
-QString writeFailureReason(const QString& path, const QString& systemText) {
-    const QFileInfo file(path);
-    const QFileInfo folder(file.absolutePath());
-    if (file.isDir()) return QStringLiteral("A megadott név egy mappa neve.");
-    if (!folder.exists()) return QStringLiteral("A megadott mappa nem létezik.");
-    if (!folder.isDir()) return QStringLiteral("A megadott mappa nem mappa.");
-    if ((file.exists() && !file.isWritable()) || (!file.exists() && !folder.isWritable()))
-        return QStringLiteral("Nincs jogosultság a fájl írásához.");
-    return QStringLiteral("A fájl nem írható (%1).").arg(systemText);
 }
 
 }  // namespace polcaro::printing

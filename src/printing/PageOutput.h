@@ -50,8 +50,4 @@ QString saveReport(const PageModel& model, const QString& path, SaveFormat chose
 // The same with PDF as the chosen format.
 QString saveReport(const PageModel& model, const QString& path, QString* error = nullptr);
 
-// The user's reason why `path` could not be written: a missing folder, a folder's name, missing
-// permission, or the system's own text.
-QString writeFailureReason(const QString& path, const QString& systemText);
-
 }  // namespace polcaro::printing

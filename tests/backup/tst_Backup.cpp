@@ -3,6 +3,7 @@
 // consistent state; a damaged or cut file and a refused target leave the target untouched;
 // the commands ask twice before replacing data.
 
+#include "ConnectedDataModule.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "backup/BackupCommands.h"
@@ -393,11 +394,7 @@ private Q_SLOTS:
         QCOMPARE(tableStates(admin(), target), changed);
 
         test::ScriptedDialogs dialogs;
-        Settings settings;
-        settings.localStoreTablePassword = QStringLiteral("tesztjel");
-        db::TDataModule1 dm(dialogs, settings, dir_.path());
-        dm.UniConnection2.setSettings(db_->settings());
-        dm.UniConnection2.connect();
+        test::ConnectedDataModule dm(dialogs, *db_, dir_.path());
         BackupCommands commands(dm, dialogs, noProgress_);
         dialogs.answerFile(path);
         dialogs.answerPrompt(target);
@@ -435,11 +432,7 @@ private Q_SLOTS:
         populate(10);
         const int tables = sourceTableCount();
         test::ScriptedDialogs dialogs;
-        Settings settings;
-        settings.localStoreTablePassword = QStringLiteral("tesztjel");
-        db::TDataModule1 dm(dialogs, settings, dir_.path());
-        dm.UniConnection2.setSettings(db_->settings());
-        dm.UniConnection2.connect();
+        test::ConnectedDataModule dm(dialogs, *db_, dir_.path());
         BackupCommands commands(dm, dialogs, noProgress_);
 
         commands.remindAtStart();

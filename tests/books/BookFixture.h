@@ -4,8 +4,7 @@
 // dialogs; the book windows as the program creates them; and small helpers that read what the
 // server holds.
 
-#include "ScriptedDialogs.h"
-#include "TestDatabase.h"
+#include "DataModuleFixture.h"
 #include "books/BookWindows.h"
 #include "database/DataModule.h"
 
@@ -36,28 +35,30 @@ public:
     }
 };
 
-class BookFixture {
+class BookFixture : public DataModuleFixture<BookDialogs> {
 public:
-    std::unique_ptr<TestDatabase> database;
-    std::unique_ptr<BookDialogs> dialogs;
-    std::unique_ptr<db::TDataModule1> dm;
     std::unique_ptr<books::BookWindows> windows;
-    std::unique_ptr<QTemporaryDir> folder;
-
-    void createDatabase(const QString& label) { database = std::make_unique<TestDatabase>(label); }
-    void dropDatabase() { database.reset(); }
 
     // `settings` lets a test point the catalogue connection somewhere.
     void start(Settings settings = {}) {
-        database->emptyTables();
-        folder = std::make_unique<QTemporaryDir>();
-        dialogs = std::make_unique<BookDialogs>();
         settings.lockWaitSeconds = 1;
-        dm = std::make_unique<db::TDataModule1>(*dialogs, settings, folder->path());
-        dm->UniConnection2.setSettings(database->settings());
-        dm->UniConnection2.connect();
+        startDataModule(settings);
         windows = std::make_unique<books::BookWindows>(*dm, *dialogs, nullptr);
         openTables();
+    }
+
+    // Starts on a database the test keeps for its whole run: the fixture borrows it, and
+    // giveBack() returns it without dropping it.
+    void startOn(TestDatabase& kept) {
+        database.reset(&kept);
+        start();
+    }
+    // Ends a test function begun with startOn(): an edit left open is cancelled and the
+    // database given back. False when a queued answer was left unused.
+    bool giveBack() {
+        if (dm && dm->tbl_Konyv.isEditing()) dm->tbl_Konyv.cancel();
+        database.release();
+        return !dm || stop();
     }
 
     // Re-reads every table and sends the lists, as the start-up does after the login.
@@ -70,9 +71,7 @@ public:
     // Returns false when a queued answer was left unused.
     bool stop() {
         windows.reset();
-        dm.reset();
-        folder.reset();
-        return dialogs->allAnswersUsed();
+        return stopDataModule();
     }
 
     // A statement on the administrative connection; without parameters it is sent as it is
@@ -134,6 +133,29 @@ public:
         for (int i = 0; i < combo->count(); ++i) out << combo->itemText(i);
         return out;
     }
+};
+
+// The two databases of the row identity cases, kept for the whole run: one whose schema steps
+// ran (every row has its identity) and one whose steps could not run, as an old server or a
+// user without ALTER leaves it.
+class IdentityDatabases {
+public:
+    void create(const QString& label) {
+        withIdentity_ = std::make_unique<TestDatabase>(label + QStringLiteral("_id"));
+        withoutIdentity_ = std::make_unique<TestDatabase>(label + QStringLiteral("_noid"), true,
+                                                          SchemaStepsRun::NotRun);
+    }
+    void drop() {
+        withIdentity_.reset();
+        withoutIdentity_.reset();
+    }
+    TestDatabase& forIdentity(bool identity) {
+        return identity ? *withIdentity_ : *withoutIdentity_;
+    }
+
+private:
+    std::unique_ptr<TestDatabase> withIdentity_;
+    std::unique_ptr<TestDatabase> withoutIdentity_;
 };
 
 // Runs `inside` once the modal window opened next is showing (the test goes on inside its

@@ -6,8 +6,7 @@
 // would write them.
 
 #include "CapturingPreviewer.h"
-#include "ScriptedDialogs.h"
-#include "TestDatabase.h"
+#include "DataModuleFixture.h"
 #include "books/BookBrowseWindows.h"
 #include "common/Images.h"
 #include "database/DataModule.h"
@@ -22,31 +21,16 @@
 
 namespace polcaro::test {
 
-class BrowseFixture {
+class BrowseFixture : public DataModuleFixture<> {
 public:
-    std::unique_ptr<TestDatabase> database;
-    std::unique_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<CapturingPreviewer> previewer;
-    std::unique_ptr<db::TDataModule1> dm;
     std::unique_ptr<masterdata::MasterDataWindows> masterData;
     std::unique_ptr<books::BrowseWindows> books;
     std::unique_ptr<lending::LendingBrowseWindows> lendings;
-    std::unique_ptr<QTemporaryDir> folder;
-
-    void createDatabase(const QString& label) { database = std::make_unique<TestDatabase>(label); }
-    void dropDatabase() { database.reset(); }
 
     void start() {
-        database->emptyTables();
-        folder = std::make_unique<QTemporaryDir>();
-        dialogs = std::make_unique<ScriptedDialogs>();
+        startDataModule();
         previewer = std::make_unique<CapturingPreviewer>();
-        Settings settings;
-        settings.lockWaitSeconds = 1;
-        settings.localStoreTablePassword = QStringLiteral("tesztjel");
-        dm = std::make_unique<db::TDataModule1>(*dialogs, settings, folder->path());
-        dm->UniConnection2.setSettings(database->settings());
-        dm->UniConnection2.connect();
         dm->openTables();
         masterData =
             std::make_unique<masterdata::MasterDataWindows>(*dm, *dialogs, *previewer, nullptr);
@@ -60,9 +44,7 @@ public:
         lendings.reset();
         books.reset();
         masterData.reset();
-        dm.reset();
-        folder.reset();
-        return dialogs->allAnswersUsed();
+        return stopDataModule();
     }
 
     // Inserts one row: the columns and their values (a null QVariant writes NULL).

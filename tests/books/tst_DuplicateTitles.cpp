@@ -34,8 +34,7 @@ const QString kCopy2 = bookRow(kTitle, QStringLiteral("második"), kIsbn2, 0, 0)
 class DuplicateTitlesTest : public QObject {
     Q_OBJECT
     BookFixture f;
-    std::unique_ptr<test::TestDatabase> withIdentity_;
-    std::unique_ptr<test::TestDatabase> withoutIdentity_;
+    test::IdentityDatabases databases_;
 
     QStringList bookRows() const {
         QSqlQuery q = f.database->admin().exec(QStringLiteral(
@@ -128,22 +127,12 @@ class DuplicateTitlesTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        withIdentity_ = std::make_unique<test::TestDatabase>(QStringLiteral("dupl_id"));
-        withoutIdentity_ = std::make_unique<test::TestDatabase>(QStringLiteral("dupl_noid"), true,
-                                                                test::SchemaStepsRun::NotRun);
-    }
+    void initTestCase() { databases_.create(QStringLiteral("dupl")); }
     void cleanup() {
         if (f.windows) f.windows->modifyBook().hide();
-        if (f.dm && f.dm->tbl_Konyv.isEditing()) f.dm->tbl_Konyv.cancel();
-        // The fixture borrowed the database: it is given back, not dropped.
-        f.database.release();
-        if (f.dm) QVERIFY2(f.stop(), "a queued answer was not used");
+        QVERIFY2(f.giveBack(), "a queued answer was not used");
     }
-    void cleanupTestCase() {
-        withIdentity_.reset();
-        withoutIdentity_.reset();
-    }
+    void cleanupTestCase() { databases_.drop(); }
 
     void twoCopiesOfOneTitle_data() {
         QTest::addColumn<bool>("identity");
@@ -215,9 +204,7 @@ private Q_SLOTS:
         QFETCH(QStringList, lendings);
         QFETCH(QStringList, messages);
 
-        // The fixture's database is borrowed, not owned: both stay for the whole run.
-        f.database.reset(identity ? withIdentity_.get() : withoutIdentity_.get());
-        f.start();
+        f.startOn(databases_.forIdentity(identity));
         f.insertBook({{"CIM", kTitle},
                       {"ALLAPOT", "első"},
                       {"ISBN", kIsbn1},
@@ -275,8 +262,7 @@ private Q_SLOTS:
 
     // The maintenance list's toggle shows only the titles held by more than one row.
     void listShowsOnlySharedTitles() {
-        f.database.reset(withIdentity_.get());
-        f.start();
+        f.startOn(databases_.forIdentity(true));
         for (const char* title : {"Abc /1", "Abc /1", "Abc /2", "abc /1", "Egyedi"})
             f.insertBook({{"CIM", QString::fromUtf8(title)}});
         f.openTables();
@@ -314,8 +300,7 @@ private Q_SLOTS:
         QFETCH(bool, identity);
         QFETCH(QString, elsewhere);
         QFETCH(QStringList, books);
-        f.database.reset(identity ? withIdentity_.get() : withoutIdentity_.get());
-        f.start();
+        f.startOn(databases_.forIdentity(identity));
         f.insertBook(
             {{"CIM", "Abc /1"}, {"ALLAPOT", "első"}, {"ISBN", kIsbn1}, {"SVE", 0}, {"KVE", 0}});
         f.insertBook(

@@ -21,14 +21,7 @@ using test::BookFixture;
 class RowIdentityTest : public QObject {
     Q_OBJECT
     BookFixture f;
-    std::unique_ptr<test::TestDatabase> withIdentity_;
-    std::unique_ptr<test::TestDatabase> withoutIdentity_;
-
-    void startOn(test::TestDatabase* db) {
-        // The fixture borrows the database; cleanup() gives it back without dropping it.
-        f.database.reset(db);
-        f.start();
-    }
+    test::IdentityDatabases databases_;
 
     lending::LendOutcome lendCurrent(
         const QString& takeAway = QStringLiteral("2024.05.01 10:00:00")) {
@@ -42,25 +35,15 @@ class RowIdentityTest : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        withIdentity_ = std::make_unique<test::TestDatabase>(QStringLiteral("ident_id"));
-        withoutIdentity_ = std::make_unique<test::TestDatabase>(QStringLiteral("ident_noid"), true,
-                                                                test::SchemaStepsRun::NotRun);
-    }
+    void initTestCase() { databases_.create(QStringLiteral("ident")); }
     void cleanup() {
         if (f.windows) {
             f.windows->modifyBook().hide();
             f.windows->newBook().hide();
         }
-        if (f.dm && f.dm->tbl_Konyv.isEditing()) f.dm->tbl_Konyv.cancel();
-        // The fixture borrowed the database: it is given back, not dropped.
-        f.database.release();
-        if (f.dm) QVERIFY2(f.stop(), "a queued answer was not used");
+        QVERIFY2(f.giveBack(), "a queued answer was not used");
     }
-    void cleanupTestCase() {
-        withIdentity_.reset();
-        withoutIdentity_.reset();
-    }
+    void cleanupTestCase() { databases_.drop(); }
 
     // The new-book window stores a title and nothing else (null description and numbers); the
     // row is then used as the window left it. Every null column must match itself again.
@@ -81,7 +64,7 @@ private Q_SLOTS:
         QFETCH(bool, identity);
         QFETCH(QString, operation);
         QFETCH(QStringList, books);
-        startOn(identity ? withIdentity_.get() : withoutIdentity_.get());
+        f.startOn(databases_.forIdentity(identity));
 
         TForm24& entry = f.windows->newBook();
         entry.show();
@@ -115,7 +98,7 @@ private Q_SLOTS:
     // Two workstations store one typed title at the same moment, again and again: each time
     // exactly one book is stored and the other workstation is told the title is taken.
     void oneTitleFromTwoWorkstationsAtOnce() {
-        startOn(withIdentity_.get());
+        f.startOn(databases_.forIdentity(true));
         constexpr int kRounds = 50;
         constexpr int kWorkstations = 2;
         std::barrier start(kWorkstations);
@@ -136,10 +119,9 @@ private Q_SLOTS:
                     std::unique_ptr<db::TDataModule1> dm;
                     {
                         const std::lock_guard<std::mutex> guard(making);
-                        dm = std::make_unique<db::TDataModule1>(dialogs, s, folder);
+                        dm = std::make_unique<test::ConnectedDataModule>(dialogs, settings, folder,
+                                                                         s);
                     }
-                    dm->UniConnection2.setSettings(settings);
-                    dm->UniConnection2.connect();
                     dm->openTables();
                     BookStore store(*dm);
                     for (int round = 0; round < kRounds; ++round) {
@@ -174,7 +156,7 @@ private Q_SLOTS:
     // The window's message for a title another workstation stored after this one read the
     // books (its own list does not hold it yet).
     void newBookWindowFindsTitleStoredElsewhere() {
-        startOn(withIdentity_.get());
+        f.startOn(databases_.forIdentity(true));
         f.dm->tbl_Konyv.refresh();
         f.insertBook({{"CIM", "Máshol tárolt"}});
         TForm24& entry = f.windows->newBook();
@@ -190,7 +172,7 @@ private Q_SLOTS:
     // Tables a hosting panel made in utf8mb4: the whole life of a lending and the discard.
     void utf8mb4TablesMadeBeforehand() {
         test::TestDatabase utf8(QStringLiteral("ident_utf8"), true, QStringLiteral("utf8mb4"));
-        startOn(&utf8);
+        f.startOn(utf8);
         const auto cleanupDatabase = qScopeGuard([&] {
             f.stop();
             f.database.release();

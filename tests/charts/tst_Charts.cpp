@@ -3,6 +3,7 @@
 // largest groups of types and categories with the rest summed, acquisition years. The window
 // saves its charts as PNG and PDF.
 
+#include "ConnectedDataModule.h"
 #include "Screenshot.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
@@ -118,11 +119,7 @@ private Q_SLOTS:
                  QStringLiteral("%1.03.01").arg(2015 + (i * i) % 11));
 
         test::ScriptedDialogs dialogs;
-        Settings settings;
-        settings.localStoreTablePassword = QStringLiteral("tesztjel");
-        db::TDataModule1 dm(dialogs, settings, dir_.path());
-        dm.UniConnection2.setSettings(db_->settings());
-        dm.UniConnection2.connect();
+        test::ConnectedDataModule dm(dialogs, *db_, dir_.path());
         ChartWindow window(dm, dialogs);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

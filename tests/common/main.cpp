@@ -7,13 +7,14 @@ int runDecimalTextTests(int argc, char** argv);
 int runLatin2Tests(int argc, char** argv);
 int runImagesTests(int argc, char** argv);
 int runSettingsTests(int argc, char** argv);
+int runWindows1250Tests(int argc, char** argv);
+int runWriteFailureTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     int failed = 0;
-    for (auto run :
-         {runDateTextTests, runRoundingTests, runDecimalTextTests, runLatin2Tests, runImagesTests,
-          runSettingsTests})
+    for (auto run : {runDateTextTests, runRoundingTests, runDecimalTextTests, runLatin2Tests,
+                     runImagesTests, runSettingsTests, runWindows1250Tests, runWriteFailureTests})
         failed += run(argc, argv);
     return failed == 0 ? 0 : 1;
 }

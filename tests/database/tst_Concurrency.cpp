@@ -1,7 +1,6 @@
 // Several workstations on one database: a row held, locked or changed elsewhere, rows that share
 // their key, and values the database cannot hold.
-#include "ScriptedDialogs.h"
-#include "TestDatabase.h"
+#include "DataModuleTestCase.h"
 #include "database/DataModule.h"
 
 #include <QtTest>
@@ -24,12 +23,8 @@ const QString kChangedQuestion =
 
 }  // namespace
 
-class ConcurrencyTest : public QObject {
+class ConcurrencyTest : public test::DataModuleTestCase {
     Q_OBJECT
-    std::unique_ptr<test::TestDatabase> db_;
-    std::unique_ptr<test::ScriptedDialogs> dialogs_;
-    std::unique_ptr<TDataModule1> dm_;
-    QTemporaryDir folder_;
 
     int count(const QString& sql, const QVariantList& params = {}) {
         QSqlQuery q = db_->admin().exec(sql, params);
@@ -41,20 +36,8 @@ private Q_SLOTS:
     void initTestCase() {
         db_ = std::make_unique<test::TestDatabase>(QStringLiteral("concurrency"));
     }
-    void init() {
-        db_->emptyTables();
-        dialogs_ = std::make_unique<test::ScriptedDialogs>();
-        Settings settings;
-        settings.lockWaitSeconds = 1;
-        settings.localStoreTablePassword = QStringLiteral("tesztjel");
-        dm_ = std::make_unique<TDataModule1>(*dialogs_, settings, folder_.path());
-        dm_->UniConnection2.setSettings(db_->settings());
-        dm_->UniConnection2.connect();
-    }
-    void cleanup() {
-        dm_.reset();
-        QVERIFY2(dialogs_->allAnswersUsed(), "an answer queued by the test was not asked for");
-    }
+    void init() { startDataModule(); }
+    void cleanup() { QVERIFY2(stopDataModule(), "an answer queued by the test was not asked for"); }
     void cleanupTestCase() { db_.reset(); }
 
     // A row locked by another workstation: the store question comes after the short lock
@@ -137,11 +120,7 @@ private Q_SLOTS:
         QFETCH(QString, end);
         db_->admin().exec("INSERT INTO Szerzo (NEV) VALUES ('Arany János'), ('Ady Endre')");
         test::ScriptedDialogs otherDialogs;
-        Settings settings;
-        settings.lockWaitSeconds = 1;
-        TDataModule1 second(otherDialogs, settings, folder_.path());
-        second.UniConnection2.setSettings(db_->settings());
-        second.UniConnection2.connect();
+        test::ConnectedDataModule second(otherDialogs, *db_, folder_.path());
         TableDataset& mine = dm_->tbl_Szerzo;
         TableDataset& theirs = second.tbl_Szerzo;
         mine.open();

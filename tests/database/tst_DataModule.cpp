@@ -1,7 +1,6 @@
 // The data module's shared handlers, with stand-in windows: the lists of the book and lending
 // windows after a store, the delete confirmation, the count displays and the portrait.
-#include "ScriptedDialogs.h"
-#include "TestDatabase.h"
+#include "DataModuleTestCase.h"
 #include "database/DataModule.h"
 #include "database/Schema.h"
 
@@ -47,12 +46,8 @@ struct FakeBookWindow : QObject {
 
 }  // namespace
 
-class DataModuleTest : public QObject {
+class DataModuleTest : public test::DataModuleTestCase {
     Q_OBJECT
-    std::unique_ptr<test::TestDatabase> db_;
-    std::unique_ptr<test::ScriptedDialogs> dialogs_;
-    std::unique_ptr<TDataModule1> dm_;
-    QTemporaryDir folder_;
 
     void store(TableDataset& t, const QString& column, const QString& value) {
         QVERIFY(t.append());
@@ -65,20 +60,10 @@ private Q_SLOTS:
         db_ = std::make_unique<test::TestDatabase>(QStringLiteral("datamodule"));
     }
     void init() {
-        db_->emptyTables();
-        dialogs_ = std::make_unique<test::ScriptedDialogs>();
-        Settings settings;
-        settings.lockWaitSeconds = 1;
-        settings.localStoreTablePassword = QStringLiteral("tesztjel");
-        dm_ = std::make_unique<TDataModule1>(*dialogs_, settings, folder_.path());
-        dm_->UniConnection2.setSettings(db_->settings());
-        dm_->UniConnection2.connect();
+        startDataModule();
         dm_->openTables();
     }
-    void cleanup() {
-        dm_.reset();
-        QVERIFY(dialogs_->allAnswersUsed());
-    }
+    void cleanup() { QVERIFY(stopDataModule()); }
     void cleanupTestCase() { db_.reset(); }
 
     void datasetsAreNamedAndOpen() {

@@ -2,8 +2,7 @@
 // a retry can help (a row held elsewhere, a lock wait, a deadlock), plain messages naming the
 // field otherwise; a connection the server ended, re-opened where that is safe; and a store
 // whose steps fail never leaves a row stored twice or a view that disagrees with the database.
-#include "ScriptedDialogs.h"
-#include "TestDatabase.h"
+#include "DataModuleTestCase.h"
 #include "database/DataModule.h"
 
 #include <QtTest>
@@ -44,12 +43,8 @@ Q_DECLARE_METATYPE(polcaro::db::FailedOperation)
 Q_DECLARE_METATYPE(polcaro::db::ErrorAnswer)
 Q_DECLARE_METATYPE(std::shared_ptr<polcaro::db::DbError>)
 
-class FailuresTest : public QObject {
+class FailuresTest : public test::DataModuleTestCase {
     Q_OBJECT
-    std::unique_ptr<test::TestDatabase> db_;
-    std::unique_ptr<test::ScriptedDialogs> dialogs_;
-    std::unique_ptr<TDataModule1> dm_;
-    QTemporaryDir folder_;
 
     int count(const QString& sql) {
         QSqlQuery q = db_->admin().exec(sql);
@@ -59,20 +54,8 @@ class FailuresTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { db_ = std::make_unique<test::TestDatabase>(QStringLiteral("failures")); }
-    void init() {
-        db_->emptyTables();
-        dialogs_ = std::make_unique<test::ScriptedDialogs>();
-        Settings settings;
-        settings.lockWaitSeconds = 1;
-        settings.localStoreTablePassword = QStringLiteral("tesztjel");
-        dm_ = std::make_unique<TDataModule1>(*dialogs_, settings, folder_.path());
-        dm_->UniConnection2.setSettings(db_->settings());
-        dm_->UniConnection2.connect();
-    }
-    void cleanup() {
-        dm_.reset();
-        QVERIFY2(dialogs_->allAnswersUsed(), "an answer queued by the test was not asked for");
-    }
+    void init() { startDataModule(); }
+    void cleanup() { QVERIFY2(stopDataModule(), "an answer queued by the test was not asked for"); }
     void cleanupTestCase() { db_.reset(); }
 
     // Each failure and what the data module's handler says and answers.

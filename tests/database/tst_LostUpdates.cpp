@@ -2,6 +2,7 @@
 // person: a change stored by one is never overwritten by the other, which is told that the
 // record changed elsewhere and shown it as it is now; a row deleted by one is reported by the
 // other, never stored again.
+#include "ConnectedDataModule.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "database/DataModule.h"
@@ -24,14 +25,8 @@ struct Workstation {
     QTemporaryDir folder;
     std::unique_ptr<TDataModule1> dm;
 
-    explicit Workstation(const test::TestDatabase& database) {
-        Settings settings;
-        settings.lockWaitSeconds = 1;
-        settings.localStoreTablePassword = QStringLiteral("tesztjel");
-        dm = std::make_unique<TDataModule1>(dialogs, settings, folder.path());
-        dm->UniConnection2.setSettings(database.settings());
-        dm->UniConnection2.connect();
-    }
+    explicit Workstation(const test::TestDatabase& database)
+        : dm(std::make_unique<test::ConnectedDataModule>(dialogs, database, folder.path())) {}
     TableDataset& table(const QString& name) {
         if (name == QLatin1String("Szerzo")) return dm->tbl_Szerzo;
         if (name == QLatin1String("Konyv")) return dm->tbl_Konyv;

@@ -2,6 +2,7 @@
 // Yes and a No leave behind, tables filled by hand, empty seed tables, portraits byte for byte,
 // a missing seed table or wrong table password, a row that fails half-way through a table, and
 // the committed seed imported whole.
+#include "ConnectedDataModule.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "database/DataModule.h"
@@ -20,7 +21,8 @@ using namespace polcaro::db;
 
 namespace {
 
-const QString kPassword = QStringLiteral("tesztjel");
+// The seed is written with the table password the data module reads it with.
+const QString kPassword = test::workstationSettings().localStoreTablePassword;
 
 // The questions exactly as the user reads them, in the order they come.
 const QStringList kQuestions = {
@@ -165,12 +167,7 @@ private Q_SLOTS:
         db_->emptyTables();
         folder_ = std::make_unique<QTemporaryDir>();
         dialogs_ = std::make_unique<test::ScriptedDialogs>();
-        Settings settings;
-        settings.lockWaitSeconds = 1;
-        settings.localStoreTablePassword = kPassword;
-        dm_ = std::make_unique<TDataModule1>(*dialogs_, settings, folder_->path());
-        dm_->UniConnection2.setSettings(db_->settings());
-        dm_->UniConnection2.connect();
+        dm_ = std::make_unique<test::ConnectedDataModule>(*dialogs_, *db_, folder_->path());
     }
     void cleanup() {
         dm_.reset();

@@ -2,6 +2,7 @@
 // every working table is afterwards either empty or holds its whole seed, the user is told in
 // one Hungarian message that the connection broke and which table was being copied, and a new
 // login imports the tables left empty, with no row twice.
+#include "ConnectedDataModule.h"
 #include "ScriptedDialogs.h"
 #include "SessionKiller.h"
 #include "TestDatabase.h"
@@ -17,7 +18,8 @@ using namespace polcaro::db;
 
 namespace {
 
-const QString kPassword = QStringLiteral("tesztjel");
+// The seed is written with the table password the data module reads it with.
+const QString kPassword = test::workstationSettings().localStoreTablePassword;
 
 // A seed of a few rows per table, written in statements of two rows, so that most tables take
 // several statements and a session can end between two of them.
@@ -74,13 +76,7 @@ class SeedImportFaultsTest : public QObject {
 
     // A data module as the login leaves it: connected to the test database.
     std::unique_ptr<TDataModule1> dataModule(test::ScriptedDialogs& dialogs) const {
-        Settings settings;
-        settings.lockWaitSeconds = 1;
-        settings.localStoreTablePassword = kPassword;
-        auto dm = std::make_unique<TDataModule1>(dialogs, settings, folder_.path());
-        dm->UniConnection2.setSettings(db_->settings());
-        dm->UniConnection2.connect();
-        return dm;
+        return std::make_unique<test::ConnectedDataModule>(dialogs, *db_, folder_.path());
     }
     static SeedImport import(TDataModule1& dm, Dialogs& dialogs, const QString& path) {
         SeedImport i(dm, dialogs, path);

@@ -1,5 +1,6 @@
 // Servers as real installations have them: a database made beforehand whose default character
 // set is utf8mb4, and a server whose own sql_mode is not strict.
+#include "ConnectedDataModule.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "database/DataModule.h"
@@ -20,12 +21,7 @@ class ServerSetupTest : public QObject {
     void makeModule(const ConnectionSettings& settings) {
         dm_.reset();
         dialogs_ = std::make_unique<test::ScriptedDialogs>();
-        Settings s;
-        s.lockWaitSeconds = 1;
-        s.localStoreTablePassword = QStringLiteral("tesztjel");
-        dm_ = std::make_unique<TDataModule1>(*dialogs_, s, folder_.path());
-        dm_->UniConnection2.setSettings(settings);
-        dm_->UniConnection2.connect();
+        dm_ = std::make_unique<test::ConnectedDataModule>(*dialogs_, settings, folder_.path());
     }
     int count(const QString& sql) {
         QSqlQuery q = utf8_->admin().exec(sql);

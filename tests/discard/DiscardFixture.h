@@ -3,8 +3,7 @@
 // functions; a data module on it with the tables open; the scripted dialogs; the discard
 // windows; and books and lendings inserted directly as rows.
 
-#include "ScriptedDialogs.h"
-#include "TestDatabase.h"
+#include "DataModuleFixture.h"
 #include "database/DataModule.h"
 #include "discard/DiscardWindows.h"
 
@@ -31,27 +30,13 @@ public:
     }
 };
 
-class DiscardFixture {
+class DiscardFixture : public DataModuleFixture<DiscardDialogs> {
 public:
-    std::unique_ptr<TestDatabase> database;
-    std::unique_ptr<DiscardDialogs> dialogs;
-    std::unique_ptr<db::TDataModule1> dm;
     std::unique_ptr<discard::DiscardWindows> windows;
-    std::unique_ptr<QTemporaryDir> folder;
     QDate today{2024, 3, 15};
 
-    void createDatabase(const QString& label) { database = std::make_unique<TestDatabase>(label); }
-    void dropDatabase() { database.reset(); }
-
     void start() {
-        database->emptyTables();
-        folder = std::make_unique<QTemporaryDir>();
-        dialogs = std::make_unique<DiscardDialogs>();
-        Settings settings;
-        settings.lockWaitSeconds = 1;
-        dm = std::make_unique<db::TDataModule1>(*dialogs, settings, folder->path());
-        dm->UniConnection2.setSettings(database->settings());
-        dm->UniConnection2.connect();
+        startDataModule();
         dm->openTables();
         windows = std::make_unique<discard::DiscardWindows>(*dm, *dialogs, nullptr);
         windows->discard().discardRun().setToday([this] { return today; });
@@ -59,9 +44,7 @@ public:
 
     bool stop() {
         windows.reset();
-        dm.reset();
-        folder.reset();
-        return dialogs->allAnswersUsed() && dialogs->choices.isEmpty();
+        return stopDataModule() && dialogs->choices.isEmpty();
     }
 
     // A book row with its title, value (null when invalid) and further columns.

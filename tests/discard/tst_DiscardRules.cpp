@@ -1,8 +1,7 @@
-// The rules of a discard run that need no database: the code page of the export file, the
-// conditions and their validation, the days a book has been out, the texts and names.
+// The rules of a discard run that need no database: the conditions and their validation, the
+// days a book has been out, the texts and names.
 #include "discard/DiscardRules.h"
 #include "discard/ExportRecord.h"
-#include "discard/Windows1250.h"
 
 #include <QtTest>
 
@@ -11,25 +10,6 @@ using namespace polcaro::discard;
 class DiscardRulesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void windows1250_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("ascii") << QStringLiteral("Cím: 12,5\r\n") << QByteArray("C\xEDm: 12,5\r\n");
-        QTest::newRow("hungarian") << QStringLiteral("őŐűŰáÁéÉíÍóÓöÖúÚüÜ")
-                                   << QByteArray(
-                                          "\xF5\xD5\xFB\xDB\xE1\xC1\xE9\xC9\xED\xCD\xF3\xD3"
-                                          "\xF6\xD6\xFA\xDA\xFC\xDC");
-        QTest::newRow("central european")
-            << QStringLiteral("ŠšŽžĄąŁł") << QByteArray("\x8A\x9A\x8E\x9E\xA5\xB9\xA3\xB3");
-        QTest::newRow("euro and dash") << QStringLiteral("€–") << QByteArray("\x80\x96");
-        QTest::newRow("not in the code page") << QStringLiteral("a日ŷ") << QByteArray("a??");
-    }
-    void windows1250() {
-        QFETCH(QString, text);
-        QFETCH(QByteArray, bytes);
-        QCOMPARE(toWindows1250(text), bytes);
-    }
-
     void validation_data() {
         QTest::addColumn<bool>("byValue");
         QTest::addColumn<QString>("valueRelation");

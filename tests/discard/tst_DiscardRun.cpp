@@ -2,7 +2,7 @@
 // writes into the book and its lending, the log row of every run, the export file byte for
 // byte, and the runs that stop before anything changes.
 #include "DiscardFixture.h"
-#include "discard/Windows1250.h"
+#include "common/Windows1250.h"
 #include "test_config.h"
 
 #include <QtTest>

@@ -5,8 +5,7 @@
 // windows or workstations would have written them.
 
 #include "CapturingPreviewer.h"
-#include "ScriptedDialogs.h"
-#include "TestDatabase.h"
+#include "DataModuleFixture.h"
 #include "database/DataModule.h"
 #include "lending/LendingWindows.h"
 
@@ -47,33 +46,18 @@ struct Lent {
     bool cancelled, discarded;
 };
 
-class LendingFixture {
+class LendingFixture : public DataModuleFixture<> {
 public:
-    std::unique_ptr<TestDatabase> database;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<db::TDataModule1> dm;
     std::unique_ptr<CapturingPreviewer> previewer;
     std::unique_ptr<lending::LendingWindows> windows;
-    std::unique_ptr<QTemporaryDir> folder;
     // The moment the windows take as now.
     QDateTime now{QDate(2024, 5, 17), QTime(10, 30, 0)};
-
-    void createDatabase(const QString& label) { database = std::make_unique<TestDatabase>(label); }
-    void dropDatabase() { database.reset(); }
 
     // A data module with the local store and the lending windows; the tables are opened by
     // open(), after the test has written its rows.
     void start() {
-        database->emptyTables();
-        folder = std::make_unique<QTemporaryDir>();
-        dialogs = std::make_unique<ScriptedDialogs>();
+        startDataModule();
         previewer = std::make_unique<CapturingPreviewer>();
-        Settings settings;
-        settings.lockWaitSeconds = 1;
-        settings.localStoreTablePassword = QStringLiteral("tesztjel");
-        dm = std::make_unique<db::TDataModule1>(*dialogs, settings, folder->path());
-        dm->UniConnection2.setSettings(database->settings());
-        dm->UniConnection2.connect();
         dm->openConfig();
         windows = std::make_unique<lending::LendingWindows>(*dm, *dialogs, *previewer, nullptr);
         const auto clock = [this] { return now; };
@@ -88,9 +72,7 @@ public:
     // Returns false when a queued answer was left unused.
     bool stop() {
         windows.reset();
-        dm.reset();
-        folder.reset();
-        return dialogs->allAnswersUsed();
+        return stopDataModule();
     }
 
     QSqlQuery sql(const QString& statement, const QVariantList& params = {}) const {

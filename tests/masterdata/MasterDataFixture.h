@@ -3,8 +3,7 @@
 // functions; a fresh data module on it with the tables and the local store open; the scripted
 // dialogs; and every master data window, created as the program creates them.
 
-#include "ScriptedDialogs.h"
-#include "TestDatabase.h"
+#include "DataModuleFixture.h"
 #include "database/DataModule.h"
 #include "masterdata/MasterDataWindows.h"
 
@@ -28,27 +27,12 @@ public:
     }
 };
 
-class MasterDataFixture {
+class MasterDataFixture : public DataModuleFixture<FixtureDialogs> {
 public:
-    std::unique_ptr<TestDatabase> database;
-    std::unique_ptr<FixtureDialogs> dialogs;
-    std::unique_ptr<db::TDataModule1> dm;
     std::unique_ptr<masterdata::MasterDataWindows> windows;
-    std::unique_ptr<QTemporaryDir> folder;
-
-    void createDatabase(const QString& label) { database = std::make_unique<TestDatabase>(label); }
-    void dropDatabase() { database.reset(); }
 
     void start() {
-        database->emptyTables();
-        folder = std::make_unique<QTemporaryDir>();
-        dialogs = std::make_unique<FixtureDialogs>();
-        Settings settings;
-        settings.lockWaitSeconds = 1;
-        settings.localStoreTablePassword = QStringLiteral("tesztjel");
-        dm = std::make_unique<db::TDataModule1>(*dialogs, settings, folder->path());
-        dm->UniConnection2.setSettings(database->settings());
-        dm->UniConnection2.connect();
+        startDataModule();
         dm->openTables();
         dm->openConfig();
         windows = std::make_unique<masterdata::MasterDataWindows>(*dm, *dialogs, nullptr);
@@ -57,9 +41,7 @@ public:
     // Returns false when a queued answer was left unused.
     bool stop() {
         windows.reset();
-        dm.reset();
-        folder.reset();
-        return dialogs->allAnswersUsed();
+        return stopDataModule();
     }
 
     // A row stored through the dataset, as another window would store it.

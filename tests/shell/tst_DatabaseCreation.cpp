@@ -1,5 +1,6 @@
 // Database and table creation inside the login command, on the test server: the questions and
 // their numbers, what a Yes creates, where a No stops, and a database name that needs quoting.
+#include "ConnectedDataModule.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "database/DataModule.h"
@@ -103,13 +104,9 @@ private Q_SLOTS:
     }
     void init() {
         dialogs_ = std::make_unique<test::ScriptedDialogs>();
-        Settings settings;
-        settings.lockWaitSeconds = 1;
-        settings.localStoreTablePassword = QStringLiteral("tesztjel");
-        dm_ = std::make_unique<TDataModule1>(*dialogs_, settings, folder_.path());
         // As the login leaves it: connected to the server, no database chosen.
-        dm_->UniConnection2.setSettings(login(QString()));
-        dm_->UniConnection2.connect();
+        dm_ = std::make_unique<test::ConnectedDataModule>(*dialogs_, login(QString()),
+                                                          folder_.path());
     }
     void cleanup() {
         dm_.reset();

@@ -82,6 +82,23 @@ QString tablePassword(const QString& folder) {
     return Settings::load(folder).localStoreTablePassword;
 }
 
+int rowCount(Connection& connection, const QString& table) {
+    QSqlQuery q =
+        connection.exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoteIdentifier(table)));
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+// The login window ready, with the server's fields typed in as a user would.
+void typeLogin(shell::TForm125& login, const ConnectionSettings& server, const QString& database,
+               const QString& user, const QString& password) {
+    login.prepare();
+    login.serverEdit()->setText(server.server);
+    login.portEdit()->setText(QString::number(server.port));
+    login.databaseEdit()->setText(database);
+    login.userEdit()->setText(user);
+    login.passwordEdit()->setText(password);
+}
+
 }  // namespace
 
 class FirstRunTest : public QObject {
@@ -142,24 +159,16 @@ private Q_SLOTS:
             shell::ErrorHandler errors(dialogs);
             TDataModule1 dm(dialogs, Settings::load(folders.data), folders.data);
             shell::TForm125 login(dm, dialogs, errors);
-            login.prepare();
-            login.serverEdit()->setText(server.server);
-            login.portEdit()->setText(QString::number(server.port));
-            login.databaseEdit()->setText(database);
-            login.userEdit()->setText(server.user);
-            login.passwordEdit()->setText(server.password);
+            typeLogin(login, server, database, server.user, server.password);
             dialogs.answerYes(1 + 21 + int(seedTables().size()));
             QVERIFY(login.login());
             QVERIFY(dialogs.allAnswersUsed());
             QCOMPARE(dialogs.messages(), QStringList{"Adatbázis létre hozva !"});
 
             for (const SeedTable& table : seedTables()) {
-                QSqlQuery q = dm.UniConnection2.exec(
-                    QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoteIdentifier(table.table)));
-                QVERIFY(q.next());
                 const int expected = seedRows(first.seedPath, table.table);
                 QVERIFY2(expected > 0, qPrintable(table.table));
-                QCOMPARE(q.value(0).toInt(), expected);
+                QCOMPARE(rowCount(dm.UniConnection2, table.table), expected);
             }
             // The login settings are remembered in the copy's own store.
             dm.openConfig();
@@ -247,12 +256,7 @@ private Q_SLOTS:
         shell::ErrorHandler errors(dialogs);
         TDataModule1 dm(dialogs, Settings::load(folders.data), folders.data);
         shell::TForm125 login(dm, dialogs, errors);
-        login.prepare();
-        login.serverEdit()->setText(server.server);
-        login.portEdit()->setText(QString::number(server.port));
-        login.databaseEdit()->setText(database);
-        login.userEdit()->setText(user);
-        login.passwordEdit()->setText(password);
+        typeLogin(login, server, database, user, password);
         if (!works) {
             dialogs.answerYes(1);
             QVERIFY(!login.login());
@@ -263,12 +267,8 @@ private Q_SLOTS:
         QVERIFY(login.login());
         QVERIFY(dialogs.allAnswersUsed());
         QCOMPARE(dialogs.messages(), QStringList{"Adatbázis létre hozva !"});
-        for (const SeedTable& table : seedTables()) {
-            QSqlQuery q = dm.UniConnection2.exec(
-                QStringLiteral("SELECT COUNT(*) FROM %1").arg(quoteIdentifier(table.table)));
-            QVERIFY(q.next());
-            QVERIFY2(q.value(0).toInt() > 0, qPrintable(table.table));
-        }
+        for (const SeedTable& table : seedTables())
+            QVERIFY2(rowCount(dm.UniConnection2, table.table) > 0, qPrintable(table.table));
 
         // A window's work on a lookup list: store, change (under the row's named lock), delete.
         TableDataset& types = dm.tbl_Tip;

@@ -1,6 +1,7 @@
 // The main window and the start-up around it: the table guards, commands present but disabled
 // until wired, the exit question, the global error handler, the clock and hints, the update
 // command, and the opening of the data after the login with the drop-down lists.
+#include "ConnectedDataModule.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "common/DateText.h"
@@ -220,12 +221,7 @@ private Q_SLOTS:
         db_->emptyTables();
         dialogs_ = std::make_unique<test::ScriptedDialogs>();
         errors_ = std::make_unique<ErrorHandler>(*dialogs_);
-        Settings settings;
-        settings.lockWaitSeconds = 1;
-        settings.localStoreTablePassword = QStringLiteral("tesztjel");
-        dm_ = std::make_unique<db::TDataModule1>(*dialogs_, settings, folder_.path());
-        dm_->UniConnection2.setSettings(db_->settings());
-        dm_->UniConnection2.connect();
+        dm_ = std::make_unique<test::ConnectedDataModule>(*dialogs_, *db_, folder_.path());
         dm_->openTables();
         dm_->openConfig();
         QDir::setCurrent(folder_.path());  // the program folder
@@ -568,9 +564,7 @@ private Q_SLOTS:
         // A table password other than the one `Config` was made with: opening it fails.
         settings.localStoreTablePassword =
             fails ? QStringLiteral("masik-jelszo") : QStringLiteral("tesztjel");
-        db::TDataModule1 dm(dialogs, settings, folder_.path());
-        dm.UniConnection2.setSettings(db_->settings());
-        dm.UniConnection2.connect();
+        test::ConnectedDataModule dm(dialogs, *db_, folder_.path(), settings);
         int listsSent = 0;
         connect(&dm, &db::TDataModule1::bookListFilled, this, [&] { ++listsSent; });
         auto splash = std::make_unique<TForm65>();

@@ -5,6 +5,7 @@
 // without a message. A store in an entity window and a lending made while the server is gone
 // are refused with the lost-connection message, nothing is written, and the same store then
 // goes through.
+#include "ConnectedDataModule.h"
 #include "ScriptedDialogs.h"
 #include "ServerProxy.h"
 #include "TestDatabase.h"
@@ -147,14 +148,9 @@ private Q_SLOTS:
         proxy_->restore();
         dialogs_ = std::make_unique<test::ScriptedDialogs>();
         errors_ = std::make_unique<ErrorHandler>(*dialogs_);
-        Settings settings;
-        settings.lockWaitSeconds = 1;
-        settings.localStoreTablePassword = QStringLiteral("tesztjel");
-        dm_ = std::make_unique<db::TDataModule1>(*dialogs_, settings, folder_.path());
         db::ConnectionSettings through = proxy_->settings();
         through.database = db_->name();
-        dm_->UniConnection2.setSettings(through);
-        dm_->UniConnection2.connect();
+        dm_ = std::make_unique<test::ConnectedDataModule>(*dialogs_, through, folder_.path());
         openWorkingData(*dm_);
         QDir::setCurrent(folder_.path());
         form_ = std::make_unique<TForm1>(*dm_, *dialogs_, *errors_);

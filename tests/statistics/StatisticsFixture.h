@@ -4,6 +4,7 @@
 // the statistics windows with a capturing previewer; rows inserted directly.
 
 #include "CapturingPreviewer.h"
+#include "ConnectedDataModule.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "database/DataModule.h"
@@ -26,11 +27,7 @@ struct Workstation {
     std::unique_ptr<statistics::StatisticsWindows> windows;
 
     Workstation(const TestDatabase& database, const QDate& today) {
-        Settings settings;
-        settings.lockWaitSeconds = 1;
-        dm = std::make_unique<db::TDataModule1>(dialogs, settings, folder.path());
-        dm->UniConnection2.setSettings(database.settings());
-        dm->UniConnection2.connect();
+        dm = std::make_unique<ConnectedDataModule>(dialogs, database, folder.path());
         dm->openTables();
         windows = std::make_unique<statistics::StatisticsWindows>(*dm, dialogs, previewer, nullptr);
         for (statistics::StatisticsWindow* w :

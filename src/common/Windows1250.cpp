@@ -1,8 +1,8 @@
-#include "discard/Windows1250.h"
+#include "common/Windows1250.h"
 
 #include <QHash>
 
-namespace polcaro::discard {
+namespace polcaro {
 
 namespace {
 
@@ -50,4 +50,4 @@ QByteArray toWindows1250(const QString& text) {
     return out;
 }
 
-}  // namespace polcaro::discard
+}  // namespace polcaro

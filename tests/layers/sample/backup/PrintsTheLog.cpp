@@ -1,0 +1,3 @@
+// Wrong: printing needs widgets.
+#include <QPrinter>
+// #include <QWidget> in a comment is no include.

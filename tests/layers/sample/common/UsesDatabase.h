@@ -1,0 +1,2 @@
+// Wrong: common is the lowest layer.
+#include "database/Connection.h"

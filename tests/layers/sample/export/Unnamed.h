@@ -1,0 +1,2 @@
+// Wrong: a folder the layer table does not name.
+#include <QString>

@@ -1,0 +1,3 @@
+// Wrong: one feature folder reaching into another.
+#include "books/BookStore.h"
+#include "printing/PageModel.h"

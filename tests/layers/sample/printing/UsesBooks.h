@@ -1,0 +1,2 @@
+// Wrong: the report engine below a feature folder.
+#include "books/BookStore.h"
