@@ -105,12 +105,6 @@ void appendValue(QByteArray& out, ValueKind kind, const char* text, unsigned lon
     }
 }
 
-QString columnList(const std::vector<ColumnDef>& columns) {
-    QStringList names;
-    for (const ColumnDef& c : columns) names.append(quoted(c.name));
-    return names.join(QLatin1Char(','));
-}
-
 }  // namespace
 
 MYSQL* sessionHandle(const db::Connection& connection) {
@@ -134,6 +128,12 @@ void runStatement(MYSQL* mysql, const QString& sql, const QString& what) {
 
 QString quoted(const QString& name) {
     return db::quoteIdentifier(name);
+}
+
+QString columnList(const std::vector<ColumnDef>& columns) {
+    QStringList names;
+    for (const ColumnDef& c : columns) names.append(quoted(c.name));
+    return names.join(QLatin1Char(','));
 }
 
 // --- TableRowStream --------------------------------------------------------------------------
