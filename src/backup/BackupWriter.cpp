@@ -2,6 +2,7 @@
 
 #include "backup/BackupFile.h"
 #include "backup/RawSession.h"
+#include "backup/RowBlock.h"
 #include "backup/ZstdStream.h"
 #include "common/Progress.h"
 
@@ -137,13 +138,16 @@ BackupSummary writeBackup(const db::ConnectionSettings& settings, const QString&
                 for (std::size_t i = 0; i < kinds.size(); ++i) table.columns[i].kind = kinds[i];
                 writeRecord(out, Tag::Table, json(table.toJson()));
                 ManifestEntry entry{table.name, 0, {}};
+                RowBlockBuilder block(table.columns.size());
                 while (rows.next(payload)) {
                     entry.digest.addRow(payload.constData(), std::size_t(payload.size()));
                     ++entry.rows;
-                    writeRecord(out, Tag::Row, payload);
+                    block.add(payload);
+                    if (block.full()) writeRecord(out, Tag::Rows, block.take());
                     if ((++done % 512) == 0)
                         guard.step(int(std::min<std::uint64_t>(done, INT_MAX)));
                 }
+                if (!block.empty()) writeRecord(out, Tag::Rows, block.take());
                 if (entry.rows != table.rows)
                     throw BackupError(
                         QStringLiteral("A(z) %1 tábla sorainak száma olvasás közben megváltozott !")

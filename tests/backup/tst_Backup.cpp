@@ -11,6 +11,7 @@
 #include "backup/BackupLog.h"
 #include "backup/BackupWriter.h"
 #include "backup/Restore.h"
+#include "backup/RowBlock.h"
 #include "common/Progress.h"
 #include "database/DataModule.h"
 #include "database/Schema.h"
@@ -683,6 +684,51 @@ private Q_SLOTS:
         QCOMPARE(daysSinceLastBackup(*c), std::optional<int>(0));
         QCOMPARE(scalar(*c, QStringLiteral("SELECT FAJL FROM Polcaro_Mentes")),
                  QStringLiteral("napló ő.pmentes"));
+    }
+
+    // A block gives back exactly the row payloads put in; a block whose counts and lengths do
+    // not fit its content is a damaged file.
+    void rowBlocks_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("whole") << QString();
+        QTest::newRow("one row more announced") << "rows+1";
+        QTest::newRow("one row less announced") << "rows-1";
+        QTest::newRow("last byte missing") << "cut";
+        QTest::newRow("byte added") << "append";
+    }
+    void rowBlocks() {
+        QFETCH(QString, damage);
+        std::vector<QByteArray> rows;
+        for (int i = 0; i < 5; ++i) {
+            QByteArray row;
+            row.append(char(i % 2 ? ValueKind::Null : ValueKind::Int));
+            if (i % 2 == 0) appendVarint(row, std::uint64_t(i * 300));
+            const QByteArray text = QStringLiteral("Cím %1").arg(i).repeated(i).toUtf8();
+            row.append(char(ValueKind::Text));
+            appendVarint(row, std::uint64_t(text.size()));
+            row.append(text);
+            row.append(char(ValueKind::Double));
+            row.append(QByteArray(8, char(i)));
+            rows.push_back(row);
+        }
+        RowBlockBuilder builder(3);
+        for (const QByteArray& row : rows) builder.add(row);
+        QByteArray block = builder.take();
+        QVERIFY(builder.empty());
+        if (damage == QLatin1String("rows+1")) block[0] = char(6);
+        if (damage == QLatin1String("rows-1")) block[0] = char(4);
+        if (damage == QLatin1String("cut")) block.chop(1);
+        if (damage == QLatin1String("append")) block.append('x');
+        std::vector<QByteArray> back;
+        try {
+            forEachBlockRow(block, 3, [&](QByteArray& row) { back.push_back(row); });
+        } catch (const BackupError& e) {
+            QVERIFY2(!damage.isEmpty(), qPrintable(e.text()));
+            QVERIFY(e.text().startsWith(QStringLiteral("A mentés fájl sérült vagy hiányos")));
+            return;
+        }
+        QVERIFY2(damage.isEmpty(), "a damaged block was read");
+        QCOMPARE(back, rows);
     }
 
     void reminderRules_data() {
