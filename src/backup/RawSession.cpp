@@ -175,7 +175,8 @@ bool TableRowStream::next(QByteArray& payload) {
         return false;
     }
     const unsigned long* lengths = mysql_fetch_lengths(result_);
-    payload.clear();
+    // Emptied, not freed: the next row (a photo of a few hundred kB) reuses the memory.
+    payload.resize(0);
     for (std::size_t i = 0; i < kinds_.size(); ++i)
         appendValue(payload, kinds_[i], row[i], lengths[i], table_);
     return true;

@@ -37,18 +37,31 @@ bool RowBlockBuilder::full() const {
     return rows_ >= kBlockRows || bytes_ >= kBlockBytes;
 }
 
-QByteArray RowBlockBuilder::take() {
-    QByteArray out;
-    out.reserve(qsizetype(bytes_ + 10 * (columns_.size() + 1)));
-    appendVarint(out, rows_);
+std::size_t RowBlockBuilder::payloadSize() const {
+    QByteArray varint;
+    appendVarint(varint, rows_);
+    std::size_t size = std::size_t(varint.size());
+    for (const QByteArray& column : columns_) {
+        varint.resize(0);
+        appendVarint(varint, std::uint64_t(column.size()));
+        size += std::size_t(varint.size()) + std::size_t(column.size());
+    }
+    return size;
+}
+
+void RowBlockBuilder::take(const std::function<void(const char*, std::size_t)>& write) {
+    QByteArray varint;
+    appendVarint(varint, rows_);
+    write(varint.constData(), std::size_t(varint.size()));
     for (QByteArray& column : columns_) {
-        appendVarint(out, std::uint64_t(column.size()));
-        out.append(column);
-        column.clear();
+        varint.resize(0);
+        appendVarint(varint, std::uint64_t(column.size()));
+        write(varint.constData(), std::size_t(varint.size()));
+        write(column.constData(), std::size_t(column.size()));
+        column.resize(0);  // the memory stays for the next block
     }
     rows_ = 0;
     bytes_ = 0;
-    return out;
 }
 
 void forEachBlockRow(const QByteArray& block, std::size_t columns,
@@ -70,7 +83,8 @@ void forEachBlockRow(const QByteArray& block, std::size_t columns,
     if (pos != size || (rows == 0 && columns > 0)) throw BackupError(damaged());
     QByteArray payload;
     for (std::uint64_t r = 0; r < rows; ++r) {
-        payload = QByteArray();
+        // Reused unless the caller took the row away.
+        payload.resize(0);
         for (std::size_t c = 0; c < columns; ++c) {
             const std::size_t next = encodedValueEnd(data, end[c], at[c]);
             payload.append(data + at[c], qsizetype(next - at[c]));

@@ -24,8 +24,11 @@ public:
     // Whether the block should be written now.
     bool full() const;
     bool empty() const { return rows_ == 0; }
-    // The block's payload; the builder is empty afterwards.
-    QByteArray take();
+    // The size of the block's payload.
+    std::size_t payloadSize() const;
+    // Hands the block's payload to `write` in pieces (the column buffers themselves, copied
+    // nowhere else); the builder is empty afterwards and keeps its memory for the next block.
+    void take(const std::function<void(const char* data, std::size_t size)>& write);
 
 private:
     std::vector<QByteArray> columns_;

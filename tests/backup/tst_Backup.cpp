@@ -713,8 +713,11 @@ private Q_SLOTS:
         }
         RowBlockBuilder builder(3);
         for (const QByteArray& row : rows) builder.add(row);
-        QByteArray block = builder.take();
+        const std::size_t size = builder.payloadSize();
+        QByteArray block;
+        builder.take([&](const char* data, std::size_t n) { block.append(data, qsizetype(n)); });
         QVERIFY(builder.empty());
+        QCOMPARE(std::size_t(block.size()), size);
         if (damage == QLatin1String("rows+1")) block[0] = char(6);
         if (damage == QLatin1String("rows-1")) block[0] = char(4);
         if (damage == QLatin1String("cut")) block.chop(1);
