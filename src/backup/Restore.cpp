@@ -51,8 +51,7 @@ bool isStaging(const QString& table) {
 }
 
 // The columns of `table` a row can be written into (generated ones are computed).
-QStringList storedColumns(const db::Connection& c, const QString& database,
-                          const QString& table) {
+QStringList storedColumns(const db::Connection& c, const QString& database, const QString& table) {
     QSqlQuery q = c.exec(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS "
                                         "WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ? AND "
                                         "IS_GENERATED = 'NEVER'"),
@@ -137,8 +136,8 @@ public:
                 return;
             }
             for (const QString& t : added_ + staging)
-                c->execDirect(QStringLiteral("DROP TABLE IF EXISTS %1.%2")
-                                  .arg(quoted(database_), quoted(t)));
+                c->execDirect(
+                    QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(quoted(database_), quoted(t)));
         } catch (...) {
             // Staging tables left behind are dropped by the next restore into the database.
         }
@@ -149,9 +148,7 @@ private:
         if (hook_) hook_({kind, table, qint64(mysql_thread_id(mysql_))});
     }
 
-    void statement(const QString& sql, const QString& what) {
-        runStatement(mysql_, sql, what);
-    }
+    void statement(const QString& sql, const QString& what) { runStatement(mysql_, sql, what); }
 
     // The target made or checked, the restore's lock taken, leftovers of an earlier restore
     // dropped and the session set for loading.

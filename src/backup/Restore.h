@@ -53,8 +53,8 @@ struct RestoreStep {
         Commit     // the replacement is about to be committed
     };
     Kind kind = Kind::Load;
-    QString table;         // the file's table (empty for Commit)
-    qint64 session = 0;    // the server's id of the restore's session
+    QString table;       // the file's table (empty for Commit)
+    qint64 session = 0;  // the server's id of the restore's session
 };
 using RestoreHook = std::function<void(const RestoreStep&)>;
 

@@ -190,10 +190,10 @@ class TestBackup : public QObject {
         while (names.next()) tables.append(names.value(0).toString());
         qlonglong rows = 0;
         for (const QString& t : tables)
-            rows += scalar(admin(), QStringLiteral("SELECT COUNT(*) FROM %1.%2")
-                                        .arg(db::quoteIdentifier(db_->name()),
-                                             db::quoteIdentifier(t)))
-                        .toLongLong();
+            rows +=
+                scalar(admin(), QStringLiteral("SELECT COUNT(*) FROM %1.%2")
+                                    .arg(db::quoteIdentifier(db_->name()), db::quoteIdentifier(t)))
+                    .toLongLong();
         return rows;
     }
     QString file(const QString& name) const { return dir_.filePath(name); }
@@ -229,32 +229,36 @@ class TestBackup : public QObject {
                            "'2024.01.01 10:00:00', 0, 0)"));
         c->execDirect(QStringLiteral("UPDATE Konyv SET KVE = 1 WHERE CIM = 'Könyv 1'"));
         c->execDirect(QStringLiteral("DELETE FROM Konyv WHERE CIM = 'Könyv 2'"));
-        c->execDirect(QStringLiteral(
-            "CREATE TABLE %1 (NEV VARCHAR(100), IDO DATETIME(3), ADAT DECIMAL(20,6), "
-            "NAP DATE, BITEK BIT(10), NAGY BIGINT UNSIGNED, KICSI FLOAT, JEL JSON, "
-            "EMOJI VARCHAR(20) CHARACTER SET utf8mb4, DUPLA INT AS (NAGY % 1000) VIRTUAL, "
-            "AZ INT NOT NULL AUTO_INCREMENT INVISIBLE, KEY (AZ)) DEFAULT CHARSET latin2")
-                          .arg(kOddTypes));
+        c->execDirect(
+            QStringLiteral(
+                "CREATE TABLE %1 (NEV VARCHAR(100), IDO DATETIME(3), ADAT DECIMAL(20,6), "
+                "NAP DATE, BITEK BIT(10), NAGY BIGINT UNSIGNED, KICSI FLOAT, JEL JSON, "
+                "EMOJI VARCHAR(20) CHARACTER SET utf8mb4, DUPLA INT AS (NAGY % 1000) VIRTUAL, "
+                "AZ INT NOT NULL AUTO_INCREMENT INVISIBLE, KEY (AZ)) DEFAULT CHARSET latin2")
+                .arg(kOddTypes));
         c->execDirect(QStringLiteral(
             "SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_AUTO_VALUE_ON_ZERO')"));
-        c->execDirect(QStringLiteral(
-            "INSERT INTO %1 (NEV, IDO, ADAT, NAP, BITEK, NAGY, KICSI, JEL, EMOJI, AZ) "
-            "VALUES ('első', '2024-05-06 07:08:09.123', -12345.678901, '1999-12-31', "
-            "b'1010101010', 18446744073709551615, 0.1, '{\"a\": [1, 2]}', 'könyv 📚', 0), "
-            "('második', NULL, 0, NULL, b'0', 0, -3.25e38, NULL, '', 7)")
-                          .arg(kOddTypes));
+        c->execDirect(
+            QStringLiteral(
+                "INSERT INTO %1 (NEV, IDO, ADAT, NAP, BITEK, NAGY, KICSI, JEL, EMOJI, AZ) "
+                "VALUES ('első', '2024-05-06 07:08:09.123', -12345.678901, '1999-12-31', "
+                "b'1010101010', 18446744073709551615, 0.1, '{\"a\": [1, 2]}', 'könyv 📚', 0), "
+                "('második', NULL, 0, NULL, b'0', 0, -3.25e38, NULL, '', 7)")
+                .arg(kOddTypes));
     }
 
     // The other library: rows of its own, a trigger on its book table (it goes with the table
     // were the table dropped) and a staging table an interrupted restore left behind.
     void fillTarget() {
         const auto c = target_->connect();
-        c->execDirect(QStringLiteral("INSERT INTO Konyv (CIM, SZERZO, SVE, KVE) VALUES "
-                                     "('Régi könyv', 'Régi Szerző', 0, 0), ('Másik', NULL, 0, 0)"));
+        c->execDirect(
+            QStringLiteral("INSERT INTO Konyv (CIM, SZERZO, SVE, KVE) VALUES "
+                           "('Régi könyv', 'Régi Szerző', 0, 0), ('Másik', NULL, 0, 0)"));
         c->execDirect(QStringLiteral("INSERT INTO KOSZ (NEV) VALUES ('Régi Olvasó')"));
         c->execDirect(QStringLiteral("INSERT INTO Polcaro_Mentes (IDOPONT) VALUES (NOW())"));
-        c->execDirect(QStringLiteral("CREATE TRIGGER Konyv_orzo BEFORE UPDATE ON Konyv FOR EACH "
-                                     "ROW SET NEW.LEIRAS = NEW.LEIRAS"));
+        c->execDirect(
+            QStringLiteral("CREATE TRIGGER Konyv_orzo BEFORE UPDATE ON Konyv FOR EACH "
+                           "ROW SET NEW.LEIRAS = NEW.LEIRAS"));
         c->execDirect(QStringLiteral("CREATE TABLE polcaro_vt_abc123_0 (A INT)"));
     }
     int targetTriggers() {
@@ -276,9 +280,9 @@ private Q_SLOTS:
             QStringList drop = stagingTables(admin(), d->name());
             drop.append(kOddTypes);
             for (const QString& t : drop)
-                admin().execDirect(QStringLiteral("DROP TABLE IF EXISTS %1.%2")
-                                       .arg(db::quoteIdentifier(d->name()),
-                                            db::quoteIdentifier(t)));
+                admin().execDirect(
+                    QStringLiteral("DROP TABLE IF EXISTS %1.%2")
+                        .arg(db::quoteIdentifier(d->name()), db::quoteIdentifier(t)));
             admin().execDirect(QStringLiteral("DROP TRIGGER IF EXISTS %1.Konyv_orzo")
                                    .arg(db::quoteIdentifier(d->name())));
             admin().execDirect(QStringLiteral("DELETE FROM %1.Polcaro_Mentes")
@@ -328,19 +332,22 @@ private Q_SLOTS:
         QCOMPARE(restored.manifest.totalRows(), summary.manifest.totalRows());
         QCOMPARE(tableStates(admin(), target), tableStates(admin(), db_->name()));
 
-        const QString ids = QStringLiteral("SELECT GROUP_CONCAT(SOR_AZ ORDER BY SOR_AZ) FROM %1.%2");
+        const QString ids =
+            QStringLiteral("SELECT GROUP_CONCAT(SOR_AZ ORDER BY SOR_AZ) FROM %1.%2");
         const QString source = db::quoteIdentifier(db_->name());
         const QString restoredDb = db::quoteIdentifier(target);
         QCOMPARE(scalar(admin(), ids.arg(restoredDb, QStringLiteral("Konyv"))),
                  scalar(admin(), ids.arg(source, QStringLiteral("Konyv"))));
         const QString oddIds = QStringLiteral("SELECT GROUP_CONCAT(AZ ORDER BY AZ) FROM %1.%2");
         QCOMPARE(scalar(admin(), oddIds.arg(restoredDb, kOddTypes)), QStringLiteral("0,7"));
-        admin().execDirect(QStringLiteral("INSERT INTO %1.Konyv (CIM) VALUES ('Új')").arg(restoredDb));
-        QVERIFY(scalar(admin(), QStringLiteral("SELECT SOR_AZ FROM %1.Konyv WHERE CIM = 'Új'")
-                                    .arg(restoredDb))
-                    .toLongLong() >
-                scalar(admin(), QStringLiteral("SELECT MAX(SOR_AZ) FROM %1.Konyv").arg(source))
-                    .toLongLong());
+        admin().execDirect(
+            QStringLiteral("INSERT INTO %1.Konyv (CIM) VALUES ('Új')").arg(restoredDb));
+        QVERIFY(
+            scalar(admin(),
+                   QStringLiteral("SELECT SOR_AZ FROM %1.Konyv WHERE CIM = 'Új'").arg(restoredDb))
+                .toLongLong() >
+            scalar(admin(), QStringLiteral("SELECT MAX(SOR_AZ) FROM %1.Konyv").arg(source))
+                .toLongLong());
         QCOMPARE(stagingTables(admin(), target), QStringList());
     }
 
@@ -360,9 +367,10 @@ private Q_SLOTS:
 
         restoreBackup(db_->settings(), path, target_->name(), true, noProgress_);
         QCOMPARE(tableStates(admin(), target_->name()), tableStates(admin(), db_->name()));
-        const QString ids = QStringLiteral("SELECT GROUP_CONCAT(SOR_AZ ORDER BY SOR_AZ) FROM %1.%2");
-        for (const QString& table : {QStringLiteral("Konyv"), QStringLiteral("Kolcsonzes"),
-                                     QStringLiteral("KOSZ")})
+        const QString ids =
+            QStringLiteral("SELECT GROUP_CONCAT(SOR_AZ ORDER BY SOR_AZ) FROM %1.%2");
+        for (const QString& table :
+             {QStringLiteral("Konyv"), QStringLiteral("Kolcsonzes"), QStringLiteral("KOSZ")})
             QCOMPARE(scalar(admin(), ids.arg(db::quoteIdentifier(target_->name()), table)),
                      scalar(admin(), ids.arg(db::quoteIdentifier(db_->name()), table)));
         QMap<QString, QString> after = creationTimes(admin(), target_->name());
