@@ -1,6 +1,7 @@
 #include "backup/BackupFile.h"
 
 #include "backup/RawSession.h"
+#include "backup/RowBlock.h"
 #include "common/Progress.h"
 
 #include <QJsonDocument>
@@ -44,7 +45,7 @@ Tag BackupFileReader::next(QByteArray& payload) {
     switch (t) {
         case Tag::Info:
         case Tag::Table:
-        case Tag::Row:
+        case Tag::Rows:
         case Tag::TableEnd:
         case Tag::Manifest:
             return t;
@@ -84,13 +85,15 @@ CheckedBackup walkBackupFile(BackupFileReader& reader, RecordVisitor& visitor) {
         visitor.tableStart(table);
         ManifestEntry entry{table.name, 0, {}};
         std::vector<DecodedValue> values;
-        Tag t;
-        while ((t = reader.next(payload)) == Tag::Row) {
-            decodeRow(payload, table.columns, values);
-            entry.digest.addRow(payload.constData(), std::size_t(payload.size()));
+        const auto row = [&](QByteArray& rowPayload) {
+            decodeRow(rowPayload, table.columns, values);
+            entry.digest.addRow(rowPayload.constData(), std::size_t(rowPayload.size()));
             ++entry.rows;
-            visitor.row(table, payload);
-        }
+            visitor.row(table, rowPayload);
+        };
+        Tag t;
+        while ((t = reader.next(payload)) == Tag::Rows)
+            forEachBlockRow(payload, table.columns.size(), row);
         if (t != Tag::TableEnd)
             throw BackupError(damagedFileMessage(QStringLiteral("a rekordok sorrendje hibás")));
         std::size_t pos = 0;

@@ -161,6 +161,31 @@ std::uint64_t readVarint(const char* data, std::size_t size, std::size_t& pos) {
     throw BackupError(damagedFileMessage(QStringLiteral("hibás szám")));
 }
 
+std::size_t encodedValueEnd(const char* data, std::size_t size, std::size_t pos) {
+    if (pos >= size) throw BackupError(damagedFileMessage(QStringLiteral("csonka sor")));
+    switch (ValueKind(std::uint8_t(data[pos++]))) {
+        case ValueKind::Null:
+            return pos;
+        case ValueKind::Int:
+        case ValueKind::UInt:
+        case ValueKind::WholeDouble:
+            readVarint(data, size, pos);
+            return pos;
+        case ValueKind::Double:
+            if (size - pos < 8)
+                throw BackupError(damagedFileMessage(QStringLiteral("csonka szám")));
+            return pos + 8;
+        case ValueKind::Text:
+        case ValueKind::Bytes: {
+            const std::uint64_t n = readVarint(data, size, pos);
+            if (n > size - pos)
+                throw BackupError(damagedFileMessage(QStringLiteral("csonka érték")));
+            return pos + std::size_t(n);
+        }
+    }
+    throw BackupError(damagedFileMessage(QStringLiteral("ismeretlen értéktípus")));
+}
+
 QByteArray fileHeader() {
     QByteArray h(kFileHeaderSize, '\0');
     std::memcpy(h.data(), kMagic, 8);
@@ -172,7 +197,12 @@ void checkFileHeader(const QByteArray& header) {
     if (header.size() < kFileHeaderSize || std::memcmp(header.constData(), kMagic, 8) != 0)
         throw BackupError(QStringLiteral("A fájl nem Polcaro mentés !"));
     const auto version = qFromLittleEndian<std::uint16_t>(header.constData() + 8);
-    if (version != kFormatVersion)
+    if (version < kFormatVersion)
+        throw BackupError(
+            QStringLiteral("A mentés a program egy korábbi, már nem olvasható formátumában "
+                           "készült (formátum: %1), nem tölthető vissza !")
+                .arg(version));
+    if (version > kFormatVersion)
         throw BackupError(
             QStringLiteral("A mentés a program egy újabb változatával készült (formátum: %1), "
                            "ez a változat nem tudja visszatölteni !")

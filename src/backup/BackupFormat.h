@@ -1,21 +1,24 @@
 #pragma once
-// The backup file format ("Polcaro mentés", version 1). All numbers are little-endian.
+// The backup file format ("Polcaro mentés", version 2). All numbers are little-endian.
 //
 //   file    := header(16 bytes) zstd-frame
 //   header  := "PolcaroB" (8 bytes) | format version u16 | flags u16 (0) | reserved u32 (0)
 //   frame   := one zstd frame with its content checksum (XXH64), holding the record stream
-//   stream  := 'H' info { 'T' table { 'R' row } 'E' table-end } 'M' manifest 'Z'
+//   stream  := 'H' info { 'T' table { 'B' block } 'E' table-end } 'M' manifest 'Z'
 //   record  := tag u8 | payload length varint | payload
 //
+// A 'B' record holds a block of rows stored column by column (RowBlock.h). Version 1, never
+// released, wrote one record per row; its files are refused.
+//
 // 'H' and 'T' and 'M' carry compact JSON (UTF-8):
-//   H: {"format":1, "database", "charset", "collation", "server", "created" (ISO UTC),
+//   H: {"format":2, "database", "charset", "collation", "server", "created" (ISO UTC),
 //       "schemaSteps": [names recorded in the schema step table, when it exists],
 //       "rows": total rows}
 //   T: {"name", "create" (the server's SHOW CREATE TABLE text), "rows" (count in the snapshot),
 //       "columns": [{"name", "type" (COLUMN_TYPE), "kind", "invisible"}]}
 //      Every stored column is listed, invisible ones included; generated columns are left out
 //      (the server computes them again).
-//   R: one value per listed column, each a kind byte and its data:
+//   A row (of a block) is one value per listed column, each a kind byte and its data:
 //       0 null | 1 signed integer, zigzag varint | 2 unsigned integer, varint |
 //       3 double, 8 bytes IEEE | 4 text, varint length + UTF-8 | 5 bytes, varint length + bytes |
 //       6 double holding a whole number (below 2^53), zigzag varint (prices and rates mostly are)
@@ -49,7 +52,7 @@ private:
 };
 
 inline constexpr char kMagic[8] = {'P', 'o', 'l', 'c', 'a', 'r', 'o', 'B'};
-inline constexpr std::uint16_t kFormatVersion = 1;
+inline constexpr std::uint16_t kFormatVersion = 2;
 inline constexpr int kFileHeaderSize = 16;
 // The suffix the program gives its backup files.
 inline const QString kFileSuffix = QStringLiteral("pmentes");
@@ -58,7 +61,7 @@ inline const QString kFileFilter = QStringLiteral("Polcaro mentés (*.pmentes)")
 enum class Tag : char {
     Info = 'H',
     Table = 'T',
-    Row = 'R',
+    Rows = 'B',
     TableEnd = 'E',
     Manifest = 'M',
     End = 'Z'
@@ -139,6 +142,9 @@ struct Manifest {
 void appendVarint(QByteArray& out, std::uint64_t v);
 // Reads a varint at `pos` of [data, data+size); advances pos; throws BackupError when cut.
 std::uint64_t readVarint(const char* data, std::size_t size, std::size_t& pos);
+// The end of the encoded value at `pos` of [data, data+size); throws BackupError when the
+// value is cut or of no known kind.
+std::size_t encodedValueEnd(const char* data, std::size_t size, std::size_t pos);
 QByteArray fileHeader();
 // Throws BackupError unless `header` is a file header of a format this program reads.
 void checkFileHeader(const QByteArray& header);

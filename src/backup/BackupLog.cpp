@@ -3,6 +3,7 @@
 #include "backup/BackupWriter.h"
 #include "backup/RawSession.h"
 #include "database/Connection.h"
+#include "database/SchemaSteps.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -11,17 +12,10 @@
 namespace polcaro::backup {
 
 void recordBackup(const db::Connection& c, const BackupSummary& summary) {
-    c.execDirect(QStringLiteral("CREATE TABLE IF NOT EXISTS %1 ("
-                                "`AZ` BIGINT UNSIGNED NOT NULL AUTO_INCREMENT PRIMARY KEY, "
-                                "`IDOPONT` DATETIME NOT NULL, "
-                                "`FAJL` VARCHAR(500) NULL, "
-                                "`GEP` VARCHAR(100) NULL, "
-                                "`TABLAK` INT NULL, "
-                                "`SOROK` BIGINT NULL, "
-                                "`BAJT` BIGINT NULL"
-                                ") ENGINE = InnoDB DEFAULT CHARACTER SET utf8mb4")
-                     .arg(quoted(kBackupLogTable)),
-                 QStringLiteral("backup log"));
+    // A schema step makes the table; a database whose steps could not run gets it here.
+    const db::SchemaChange table = db::createTableChange(kBackupLogTable, db::backupLogColumns());
+    if (!table.isDone(c, db::currentDatabase(c)))
+        c.execDirect(table.statement, QStringLiteral("backup log"));
     c.exec(QStringLiteral("INSERT INTO %1 (`IDOPONT`, `FAJL`, `GEP`, `TABLAK`, `SOROK`, `BAJT`) "
                           "VALUES (NOW(), ?, ?, ?, ?, ?)")
                .arg(quoted(kBackupLogTable)),
@@ -32,10 +26,7 @@ void recordBackup(const db::Connection& c, const BackupSummary& summary) {
 }
 
 std::optional<int> daysSinceLastBackup(const db::Connection& c) {
-    QSqlQuery exists = c.exec(QStringLiteral("SELECT 1 FROM information_schema.TABLES WHERE "
-                                             "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
-                              {kBackupLogTable}, QStringLiteral("backup log"));
-    if (!exists.next()) return std::nullopt;
+    if (!db::tableExists(c, db::currentDatabase(c), kBackupLogTable)) return std::nullopt;
     QSqlQuery q = c.exec(QStringLiteral("SELECT TIMESTAMPDIFF(DAY, MAX(`IDOPONT`), NOW()) FROM %1")
                              .arg(quoted(kBackupLogTable)),
                          {}, QStringLiteral("backup log"));

@@ -1,8 +1,10 @@
 #pragma once
 // The record of backups, shared in the working database so that a backup made on any
 // workstation counts for every workstation's reminder. The table `Polcaro_Mentes` is the
-// program's own bookkeeping (not one of the 21 tables) and is made on the first backup; its
-// time is the server's clock, the same clock the reminder compares with.
+// program's own bookkeeping (not one of the 21 tables), made by a schema step; its time is the
+// server's clock, the same clock the reminder compares with.
+
+#include "database/BackupLogTable.h"
 
 #include <QString>
 #include <optional>
@@ -13,11 +15,11 @@ class Connection;
 
 namespace polcaro::backup {
 
-inline const QString kBackupLogTable = QStringLiteral("Polcaro_Mentes");
+using db::kBackupLogTable;
 
 struct BackupSummary;
 
-// Creates the log table when missing and records `summary`. Throws db::DbError.
+// Records `summary`. Throws db::DbError.
 void recordBackup(const db::Connection& c, const BackupSummary& summary);
 
 // Whole days since the newest recorded backup by the server's clock; nullopt when none is

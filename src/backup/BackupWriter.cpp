@@ -2,6 +2,7 @@
 
 #include "backup/BackupFile.h"
 #include "backup/RawSession.h"
+#include "backup/RowBlock.h"
 #include "backup/ZstdStream.h"
 #include "common/Progress.h"
 
@@ -18,12 +19,21 @@ namespace polcaro::backup {
 
 namespace {
 
-void writeRecord(ZstdWriter& out, Tag tag, const QByteArray& payload) {
+void writeRecordHead(ZstdWriter& out, Tag tag, std::size_t size) {
     QByteArray head;
     head.append(char(tag));
-    appendVarint(head, std::uint64_t(payload.size()));
+    appendVarint(head, std::uint64_t(size));
     out.write(head);
+}
+
+void writeRecord(ZstdWriter& out, Tag tag, const QByteArray& payload) {
+    writeRecordHead(out, tag, std::size_t(payload.size()));
     out.write(payload);
+}
+
+void writeBlock(ZstdWriter& out, RowBlockBuilder& block) {
+    writeRecordHead(out, Tag::Rows, block.payloadSize());
+    block.take([&](const char* data, std::size_t size) { out.write(data, size); });
 }
 
 QByteArray json(const QJsonObject& o) {
@@ -130,20 +140,22 @@ BackupSummary writeBackup(const db::ConnectionSettings& settings, const QString&
                                 int(std::min<std::uint64_t>(snapshot.info.totalRows, INT_MAX)));
             std::uint64_t done = 0;
             QByteArray payload;
-            QByteArray head;
             for (TableDef& table : snapshot.tables) {
                 TableRowStream rows(mysql, table.name, table.columns);
                 const std::vector<ValueKind> kinds = rows.resultKinds();
                 for (std::size_t i = 0; i < kinds.size(); ++i) table.columns[i].kind = kinds[i];
                 writeRecord(out, Tag::Table, json(table.toJson()));
                 ManifestEntry entry{table.name, 0, {}};
+                RowBlockBuilder block(table.columns.size());
                 while (rows.next(payload)) {
                     entry.digest.addRow(payload.constData(), std::size_t(payload.size()));
                     ++entry.rows;
-                    writeRecord(out, Tag::Row, payload);
+                    block.add(payload);
+                    if (block.full()) writeBlock(out, block);
                     if ((++done % 512) == 0)
                         guard.step(int(std::min<std::uint64_t>(done, INT_MAX)));
                 }
+                if (!block.empty()) writeBlock(out, block);
                 if (entry.rows != table.rows)
                     throw BackupError(
                         QStringLiteral("A(z) %1 tábla sorainak száma olvasás közben megváltozott !")

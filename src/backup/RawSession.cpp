@@ -105,12 +105,6 @@ void appendValue(QByteArray& out, ValueKind kind, const char* text, unsigned lon
     }
 }
 
-QString columnList(const std::vector<ColumnDef>& columns) {
-    QStringList names;
-    for (const ColumnDef& c : columns) names.append(quoted(c.name));
-    return names.join(QLatin1Char(','));
-}
-
 }  // namespace
 
 MYSQL* sessionHandle(const db::Connection& connection) {
@@ -134,6 +128,12 @@ void runStatement(MYSQL* mysql, const QString& sql, const QString& what) {
 
 QString quoted(const QString& name) {
     return db::quoteIdentifier(name);
+}
+
+QString columnList(const std::vector<ColumnDef>& columns) {
+    QStringList names;
+    for (const ColumnDef& c : columns) names.append(quoted(c.name));
+    return names.join(QLatin1Char(','));
 }
 
 // --- TableRowStream --------------------------------------------------------------------------
@@ -175,7 +175,8 @@ bool TableRowStream::next(QByteArray& payload) {
         return false;
     }
     const unsigned long* lengths = mysql_fetch_lengths(result_);
-    payload.clear();
+    // Emptied, not freed: the next row (a photo of a few hundred kB) reuses the memory.
+    payload.resize(0);
     for (std::size_t i = 0; i < kinds_.size(); ++i)
         appendValue(payload, kinds_[i], row[i], lengths[i], table_);
     return true;

@@ -29,6 +29,8 @@ st_mysql* sessionHandle(const db::Connection& connection);
 void runStatement(st_mysql* mysql, const QString& sql, const QString& what);
 // A table name back-quoted.
 QString quoted(const QString& name);
+// The columns' names back-quoted, separated by commas.
+QString columnList(const std::vector<ColumnDef>& columns);
 
 // Reads the rows of one table (the given columns, in that order) as they arrive from the
 // server, one row in memory at a time, and encodes each as a row payload of the file format.

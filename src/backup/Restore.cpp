@@ -2,11 +2,13 @@
 
 #include "backup/BackupFile.h"
 #include "backup/RawSession.h"
+#include "backup/RestoreStaging.h"
 #include "common/Progress.h"
 #include "database/Schema.h"
+#include "database/SchemaSteps.h"
 
 #include <mysql.h>
-#include <QRandomGenerator>
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QUuid>
@@ -15,14 +17,15 @@ namespace polcaro::backup {
 
 namespace {
 
-const QString kStagingPrefix = QStringLiteral("polcaro_vt_");
-
-std::unique_ptr<db::Connection> serverConnection(const db::ConnectionSettings& server) {
-    db::ConnectionSettings s = server;
-    s.database.clear();
+// A restore into a large database runs statements (a table's rows replaced, a schema step)
+// that take longer than the program's usual wait for an answer.
+std::unique_ptr<db::Connection> openConnection(db::ConnectionSettings settings,
+                                               const QString& database) {
+    settings.database = database;
     auto c = std::make_unique<db::Connection>(QStringLiteral("polcaro-restore-") +
                                               QUuid::createUuid().toString(QUuid::Id128));
-    c->setSettings(s);
+    c->setSettings(settings);
+    c->setNetworkTimeoutSeconds(db::kSchemaStepNetworkTimeoutSeconds);
     c->connect();
     return c;
 }
@@ -43,6 +46,21 @@ QStringList baseTables(const db::Connection& c, const QString& database) {
     return names;
 }
 
+bool isStaging(const QString& table) {
+    return table.startsWith(kStagingPrefix);
+}
+
+// The columns of `table` a row can be written into (generated ones are computed).
+QStringList storedColumns(const db::Connection& c, const QString& database, const QString& table) {
+    QSqlQuery q = c.exec(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS "
+                                        "WHERE TABLE_SCHEMA = ? AND TABLE_NAME = ? AND "
+                                        "IS_GENERATED = 'NEVER'"),
+                         {database, table}, QStringLiteral("restore columns"));
+    QStringList names;
+    while (q.next()) names.append(q.value(0).toString());
+    return names;
+}
+
 bool holdsData(const db::Connection& c, const QString& database) {
     const QStringList present = baseTables(c, database);
     for (const db::Table& t : db::schemaTables()) {
@@ -55,57 +73,100 @@ bool holdsData(const db::Connection& c, const QString& database) {
     return false;
 }
 
-// True when `sql` holds a ";" outside quotes: more than one statement.
-bool hasStatementBreak(const QString& sql) {
-    QChar quote;
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar ch = sql[i];
-        if (!quote.isNull()) {
-            if (ch == QLatin1Char('\\') && quote != QLatin1Char('`')) {
-                ++i;
-            } else if (ch == quote) {
-                quote = QChar();
-            }
-        } else if (ch == QLatin1Char('\'') || ch == QLatin1Char('"') || ch == QLatin1Char('`')) {
-            quote = ch;
-        } else if (ch == QLatin1Char(';')) {
-            return true;
-        }
-    }
-    return !quote.isNull();
+// The server's named lock of restores into `database` (lock names hold at most 64 characters).
+QString restoreLockName(const QString& database) {
+    const QString name = QStringLiteral("polcaro-visszatoltes:") + database;
+    if (name.size() <= 64) return name;
+    return QStringLiteral("polcaro-visszatoltes:") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(database.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-// The file's CREATE TABLE for the loading table: it must be one CREATE TABLE of the table the
-// record names; only its name is changed.
-QString stagingCreate(const TableDef& t, const QString& staging) {
-    const QString prefix = QStringLiteral("CREATE TABLE ") + quoted(t.name) + QStringLiteral(" (");
-    if (!t.createStatement.startsWith(prefix) || hasStatementBreak(t.createStatement))
-        throw BackupError(
-            damagedFileMessage(QStringLiteral("a(z) %1 tábla leírása hibás").arg(t.name)));
-    return QStringLiteral("CREATE TABLE ") + quoted(staging) + QStringLiteral(" (") +
-           t.createStatement.mid(prefix.size());
+int progressValue(std::size_t n) {
+    return int(std::min<std::size_t>(n, INT_MAX));
 }
 
-class Loader : public RecordVisitor {
+// One restore: its own session, what it made, and how it is undone.
+class RestoreRun {
 public:
-    Loader(db::Connection& c, MYSQL* mysql, QString database, bool replaceData, Progress& progress)
-        : c_(c),
-          mysql_(mysql),
+    RestoreRun(const db::ConnectionSettings& server, QString database, bool replaceData,
+               Progress& progress, const RestoreHook& hook)
+        : server_(server),
           database_(std::move(database)),
           replaceData_(replaceData),
           progress_(progress),
-          token_(QString::number(QRandomGenerator::system()->generate64() % 0xFFFFFFFFFFull, 16)) {}
+          hook_(hook),
+          c_(openConnection(server, {})),
+          mysql_(sessionHandle(*c_)) {
+        // One statement per call: a table definition from the file can never carry a second one.
+        mysql_set_server_option(mysql_, MYSQL_OPTION_MULTI_STATEMENTS_OFF);
+    }
 
-    void info(const BackupInfo& info) override {
+    CheckedBackup run(BackupFileReader& reader) {
+        loader_ = std::make_unique<StagingLoader>(
+            mysql_, progress_, [this](const BackupInfo& info) { prepare(info); },
+            [this](RestoreStep::Kind kind, const QString& table) { before(kind, table); });
+        CheckedBackup file = walkBackupFile(reader, *loader_);
+        loader_->verify(file);
+
+        QStringList existing = targetTables();
+        if (!existing.isEmpty()) {
+            runSchemaSteps();
+            existing = targetTables();
+        }
+        checkColumns(file, existing);
+        addMissingTables(file, existing);
+        replaceRows(file, existing);
+        dropStaging();
+        c_->releaseLock(lockName_);
+        return file;
+    }
+
+    // After a failure: the transaction is rolled back, and what this restore made goes again
+    // (on a session of its own: the restore's session may be the one that was lost).
+    void abandon() noexcept {
+        const QStringList staging = remainingStaging();
+        loader_.reset();
+        mysql_rollback(mysql_);
+        c_.reset();  // ends the session: its locks go with it
+        try {
+            const auto c = openConnection(server_, {});
+            if (createdDatabase_) {
+                c->execDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + quoted(database_));
+                return;
+            }
+            for (const QString& t : added_ + staging)
+                c->execDirect(
+                    QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(quoted(database_), quoted(t)));
+        } catch (...) {
+            // Staging tables left behind are dropped by the next restore into the database.
+        }
+    }
+
+private:
+    void before(RestoreStep::Kind kind, const QString& table) const {
+        if (hook_) hook_({kind, table, qint64(mysql_thread_id(mysql_))});
+    }
+
+    void statement(const QString& sql, const QString& what) { runStatement(mysql_, sql, what); }
+
+    // The target made or checked, the restore's lock taken, leftovers of an earlier restore
+    // dropped and the session set for loading.
+    void prepare(const BackupInfo& info) {
+        lockName_ = restoreLockName(database_);
+        if (!c_->tryLock(lockName_))
+            throw BackupError(QStringLiteral("A(z) %1 adatbázisba most egy másik munkaállomás "
+                                             "tölt vissza mentést, a visszatöltés elmaradt !")
+                                  .arg(database_));
         static const QRegularExpression word(QStringLiteral("^[A-Za-z0-9_]+$"));
-        if (!databaseExists(c_, database_)) {
+        if (!databaseExists(*c_, database_)) {
             QString sql = QStringLiteral("CREATE DATABASE ") + quoted(database_);
             if (word.match(info.charset).hasMatch() && word.match(info.collation).hasMatch())
                 sql += QStringLiteral(" CHARACTER SET ") + info.charset +
                        QStringLiteral(" COLLATE ") + info.collation;
-            runStatement(mysql_, sql, QStringLiteral("Az adatbázis nem hozható létre"));
+            statement(sql, QStringLiteral("Az adatbázis nem hozható létre"));
             createdDatabase_ = true;
-        } else if (!replaceData_ && holdsData(c_, database_)) {
+        } else if (!replaceData_ && holdsData(*c_, database_)) {
             throw BackupError(
                 QStringLiteral("A(z) %1 adatbázis adatokat tartalmaz, ezért nem töltöttük vissza "
                                "a mentést !")
@@ -114,133 +175,133 @@ public:
         if (mysql_select_db(mysql_, database_.toUtf8().constData()) != 0)
             throw BackupError(QStringLiteral("Az adatbázis nem választható ki: ") +
                               QString::fromUtf8(mysql_error(mysql_)));
+        // Under the lock no other restore runs here: a staging table now is a leftover.
+        for (const QString& t : baseTables(*c_, database_))
+            if (isStaging(t))
+                statement(QStringLiteral("DROP TABLE IF EXISTS ") + quoted(t),
+                          QStringLiteral("Egy korábbi visszatöltés maradéka nem törölhető"));
         // Ids are kept as they are (0 included); the rows arrive already checked.
-        runStatement(mysql_,
-                     QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, "
-                                    "',NO_AUTO_VALUE_ON_ZERO'), unique_checks = 0, "
-                                    "foreign_key_checks = 0"),
-                     QStringLiteral("A visszatöltés nem indítható"));
-        std::size_t packet = 16u << 20;
-        {
-            QSqlQuery q = c_.exec(QStringLiteral("SELECT @@max_allowed_packet"));
-            if (q.next()) packet = std::size_t(q.value(0).toULongLong());
-        }
-        maxBatchBytes_ = std::clamp<std::size_t>(packet / 2, 64u << 10, 4u << 20);
-        guard_ =
-            std::make_unique<ProgressGuard>(progress_, QStringLiteral("Visszatöltés..."),
-                                            int(std::min<std::uint64_t>(info.totalRows, INT_MAX)));
+        statement(QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, "
+                                 "',NO_AUTO_VALUE_ON_ZERO'), unique_checks = 0, "
+                                 "foreign_key_checks = 0"),
+                  QStringLiteral("A visszatöltés nem indítható"));
     }
 
-    void tableStart(const TableDef& t) override {
-        const QString staging =
-            kStagingPrefix + token_ + QLatin1Char('_') + QString::number(staging_.size());
-        const QString create = stagingCreate(t, staging);
-        staging_.push_back(staging);
-        runStatement(mysql_, create, QStringLiteral("A(z) %1 tábla nem hozható létre").arg(t.name));
-        runStatement(mysql_, QStringLiteral("START TRANSACTION"),
-                     QStringLiteral("A visszatöltés nem indítható"));
-        inserter_ = std::make_unique<RowInserter>(mysql_, staging, t.columns, maxBatchBytes_);
+    QStringList targetTables() const {
+        QStringList names;
+        for (const QString& t : baseTables(*c_, database_))
+            if (!isStaging(t)) names.append(t);
+        return names;
     }
 
-    void row(const TableDef&, QByteArray& payload) override {
-        inserter_->add(std::move(payload));
-        if ((++done_ % 512) == 0) guard_->step(int(std::min<std::uint64_t>(done_, INT_MAX)));
+    // The target gets the columns and tables the program adds, as at a login; a step that
+    // cannot run leaves it as it is, and the column check below names what is missing.
+    void runSchemaSteps() {
+        const auto steps = openConnection(server_, database_);
+        db::SchemaSteps(*steps).run();
     }
 
-    void tableEnd(const TableDef& t) override {
-        inserter_->flush();
-        inserter_.reset();
-        runStatement(mysql_, QStringLiteral("COMMIT"),
-                     QStringLiteral("A(z) %1 tábla nem tölthető vissza").arg(t.name));
-    }
-
-    // Reads every loaded table back from the server and compares it with the manifest.
-    void verify(const CheckedBackup& file) {
-        ProgressGuard guard(progress_, QStringLiteral("A visszatöltött adatok ellenőrzése..."),
-                            int(std::min<std::uint64_t>(file.manifest.totalRows(), INT_MAX)));
-        std::uint64_t done = 0;
-        QByteArray payload;
-        for (std::size_t i = 0; i < file.tables.size(); ++i) {
-            const TableDef& t = file.tables[i];
-            TableRowStream rows(mysql_, staging_[i], t.columns);
-            std::vector<ValueKind> kinds;
-            for (const ColumnDef& col : t.columns) kinds.push_back(col.kind);
-            rows.setKinds(kinds);
-            ManifestEntry got{t.name, 0, {}};
-            while (rows.next(payload)) {
-                got.digest.addRow(payload.constData(), std::size_t(payload.size()));
-                ++got.rows;
-                if ((++done % 512) == 0) guard.step(int(std::min<std::uint64_t>(done, INT_MAX)));
-            }
-            const ManifestEntry& want = file.manifest.tables[i];
-            if (got.rows != want.rows || !(got.digest == want.digest))
-                throw BackupError(
-                    QStringLiteral("A visszatöltött %1 tábla nem egyezik a mentéssel (%2 sor a "
-                                   "mentésben, %3 betöltve), a visszatöltés elmaradt !")
-                        .arg(t.name)
-                        .arg(want.rows)
-                        .arg(got.rows));
+    // Every column the file carries must be there to be written in the target's table.
+    void checkColumns(const CheckedBackup& file, const QStringList& existing) const {
+        for (const TableDef& t : file.tables) {
+            if (!existing.contains(t.name)) continue;
+            const QStringList have = storedColumns(*c_, database_, t.name);
+            for (const ColumnDef& col : t.columns)
+                if (!have.contains(col.name, Qt::CaseInsensitive))
+                    throw BackupError(
+                        QStringLiteral("A(z) %1 adatbázis %2 táblájában nincs %3 oszlop, a "
+                                       "mentés nem tölthető bele, a visszatöltés elmaradt !")
+                            .arg(database_, t.name, col.name));
         }
     }
 
-    // Puts the loaded tables in place of the target's tables in one statement, then drops the
-    // replaced ones.
-    void swap(const CheckedBackup& file) {
+    // The tables the target lacks: their staging tables take their names (one statement).
+    void addMissingTables(const CheckedBackup& file, const QStringList& existing) {
         QStringList renames;
-        QStringList old;
-        for (const QString& name : baseTables(c_, database_)) {
-            if (name.startsWith(kStagingPrefix + token_ + QLatin1Char('_'))) continue;
-            const QString aside =
-                kStagingPrefix + token_ + QStringLiteral("_regi_") + QString::number(old.size());
-            renames.append(quoted(name) + QStringLiteral(" TO ") + quoted(aside));
-            old.append(quoted(aside));
+        QStringList names;
+        QStringList staging;
+        for (std::size_t i = 0; i < file.tables.size(); ++i) {
+            const QString& name = file.tables[i].name;
+            if (existing.contains(name)) continue;
+            before(RestoreStep::Kind::AddTable, name);
+            staging.append(loader_->stagingTables()[i]);
+            renames.append(quoted(staging.last()) + QStringLiteral(" TO ") + quoted(name));
+            names.append(name);
         }
+        if (renames.isEmpty()) return;
+        statement(QStringLiteral("RENAME TABLE ") + renames.join(QStringLiteral(", ")),
+                  QStringLiteral("A visszatöltött táblák nem helyezhetők el"));
+        added_ = names;
+        renamed_ = staging;
+    }
+
+    // The rows of every table the target has replaced by the staging table's, in one
+    // transaction: every column named, so invisible ids travel too.
+    void replaceRows(const CheckedBackup& file, const QStringList& existing) {
+        std::vector<std::size_t> replaced;
         for (std::size_t i = 0; i < file.tables.size(); ++i)
-            renames.append(quoted(staging_[i]) + QStringLiteral(" TO ") +
-                           quoted(file.tables[i].name));
-        if (!renames.isEmpty())
-            runStatement(mysql_,
-                         QStringLiteral("RENAME TABLE ") + renames.join(QStringLiteral(", ")),
-                         QStringLiteral("A visszatöltött táblák nem helyezhetők a régiek helyére"));
-        staging_.clear();
-        if (!old.isEmpty())
-            runStatement(mysql_, QStringLiteral("DROP TABLE ") + old.join(QStringLiteral(", ")),
-                         QStringLiteral("A régi táblák nem törölhetők"));
+            if (existing.contains(file.tables[i].name)) replaced.push_back(i);
+        if (replaced.empty()) return;
+        ProgressGuard guard(progress_, QStringLiteral("A táblák adatainak cseréje..."),
+                            progressValue(replaced.size()));
+        statement(QStringLiteral("START TRANSACTION"),
+                  QStringLiteral("A visszatöltés nem indítható"));
+        std::size_t done = 0;
+        for (const std::size_t i : replaced) {
+            const TableDef& t = file.tables[i];
+            const QString failed = QStringLiteral("A(z) %1 tábla nem tölthető vissza").arg(t.name);
+            before(RestoreStep::Kind::Replace, t.name);
+            statement(QStringLiteral("DELETE FROM ") + quoted(t.name), failed);
+            const QString columns = columnList(t.columns);
+            statement(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                          .arg(quoted(t.name), columns, quoted(loader_->stagingTables()[i])),
+                      failed);
+            const std::uint64_t rows = mysql_affected_rows(mysql_);
+            if (rows != file.manifest.tables[i].rows)
+                throw BackupError(
+                    QStringLiteral("A(z) %1 táblába %2 sor került a mentés %3 sora helyett, a "
+                                   "visszatöltés elmaradt !")
+                        .arg(t.name)
+                        .arg(rows)
+                        .arg(file.manifest.tables[i].rows));
+            guard.step(progressValue(++done));
+        }
+        before(RestoreStep::Kind::Commit, {});
+        statement(QStringLiteral("COMMIT"), QStringLiteral("A visszatöltés nem zárható le"));
     }
 
-    // After a failure: whatever this restore made goes again.
-    void undo() noexcept {
-        inserter_.reset();
-        mysql_rollback(mysql_);
-        for (const QString& t : staging_) {
-            const QByteArray sql = (QStringLiteral("DROP TABLE IF EXISTS ") + quoted(database_) +
-                                    QLatin1Char('.') + quoted(t))
-                                       .toUtf8();
-            mysql_real_query(mysql_, sql.constData(), sql.size());
-        }
-        if (createdDatabase_) {
-            const QByteArray sql =
-                (QStringLiteral("DROP DATABASE IF EXISTS ") + quoted(database_)).toUtf8();
-            mysql_real_query(mysql_, sql.constData(), sql.size());
-        }
-        guard_.reset();
+    QStringList remainingStaging() const {
+        QStringList names;
+        if (loader_)
+            for (const QString& s : loader_->stagingTables())
+                if (!renamed_.contains(s)) names.append(s);
+        return names;
     }
 
-    void finish() { guard_.reset(); }
+    // The staging tables not renamed into place; a failure here leaves them for the next
+    // restore to drop, the restore itself is complete.
+    void dropStaging() noexcept {
+        const QStringList staging = remainingStaging();
+        if (staging.isEmpty()) return;
+        QStringList names;
+        for (const QString& s : staging) names.append(quoted(s));
+        const QByteArray sql =
+            (QStringLiteral("DROP TABLE IF EXISTS ") + names.join(QStringLiteral(", "))).toUtf8();
+        mysql_real_query(mysql_, sql.constData(), sql.size());
+    }
 
-private:
-    db::Connection& c_;
-    MYSQL* mysql_;
+    db::ConnectionSettings server_;
     QString database_;
     bool replaceData_;
     Progress& progress_;
-    QString token_;
+    const RestoreHook& hook_;
+    std::unique_ptr<db::Connection> c_;
+    MYSQL* mysql_;
+    std::unique_ptr<StagingLoader> loader_;
+    QString lockName_;
     bool createdDatabase_ = false;
-    std::size_t maxBatchBytes_ = 4u << 20;
-    std::vector<QString> staging_;
-    std::unique_ptr<RowInserter> inserter_;
-    std::unique_ptr<ProgressGuard> guard_;
-    std::uint64_t done_ = 0;
+    QStringList added_;    // target tables this restore made
+    QStringList renamed_;  // staging tables that became them
 };
 
 }  // namespace
@@ -251,7 +312,7 @@ bool isValidDatabaseName(const QString& name) {
 }
 
 RestoreTarget inspectTarget(const db::ConnectionSettings& server, const QString& database) {
-    const auto c = serverConnection(server);
+    const auto c = openConnection(server, {});
     RestoreTarget t;
     t.exists = databaseExists(*c, database);
     t.holdsData = t.exists && holdsData(*c, database);
@@ -259,25 +320,19 @@ RestoreTarget inspectTarget(const db::ConnectionSettings& server, const QString&
 }
 
 RestoreSummary restoreBackup(const db::ConnectionSettings& server, const QString& path,
-                             const QString& database, bool replaceData, Progress& progress) {
+                             const QString& database, bool replaceData, Progress& progress,
+                             const RestoreHook& beforeStep) {
     if (!isValidDatabaseName(database))
         throw BackupError(QStringLiteral("Hibás adatbázisnév: %1 !").arg(database));
     BackupFileReader reader(path);  // a file that is no backup fails before anything is done
-    const auto c = serverConnection(server);
-    MYSQL* mysql = sessionHandle(*c);
-    // One statement per call: a table definition from the file can never carry a second one.
-    mysql_set_server_option(mysql, MYSQL_OPTION_MULTI_STATEMENTS_OFF);
-    Loader loader(*c, mysql, database, replaceData, progress);
+    RestoreRun run(server, database, replaceData, progress, beforeStep);
     RestoreSummary summary;
     try {
-        const CheckedBackup file = walkBackupFile(reader, loader);
-        loader.finish();
-        loader.verify(file);
-        loader.swap(file);
+        const CheckedBackup file = run.run(reader);
         summary.info = file.info;
         summary.manifest = file.manifest;
     } catch (...) {
-        loader.undo();
+        run.abandon();
         throw;
     }
     summary.database = database;

@@ -1,14 +1,23 @@
 #pragma once
-// Restores a backup file into a database of the server, all or nothing. The rows are loaded
-// into new tables beside the target's own (named polcaro_vt_<token>_<n>), each table's count
-// and digest are read back from the server and compared with the file's manifest, and only
-// then one RENAME TABLE statement (atomic on the server) puts the loaded tables in place of the
-// target's tables; the replaced tables are dropped afterwards. A damaged or cut file, a failed
-// load or a mismatch drops what was loaded (and the database, when the restore created it):
-// the target stays as it was.
+// Restores a backup file into a database of the server, all or nothing, without ever renaming,
+// altering or dropping a table the target already has:
+//  1. the file's tables are loaded into staging tables beside the target's own and each is
+//     read back and compared with the manifest (RestoreStaging.h); a damaged or cut file or a
+//     mismatch ends the restore here;
+//  2. when the target has tables, the program's schema steps run on it first, so that it has
+//     the id columns the file carries;
+//  3. a table the target lacks is the staging table renamed into place; the rows of every table
+//     the target has are replaced in one transaction (DELETE, then INSERT … SELECT of every
+//     column from the staging table, invisible ids included);
+//  4. the staging tables are dropped.
+// A failure in 3 rolls the transaction back and drops the tables the restore added; the target
+// is as it was. One restore at a time runs into a database (a named lock); staging tables left
+// by a restore that was cut off are dropped by the next one.
 
 #include "backup/BackupFormat.h"
 #include "database/Connection.h"
+
+#include <functional>
 
 namespace polcaro {
 class Progress;
@@ -34,10 +43,26 @@ struct RestoreSummary {
     Manifest manifest;
 };
 
+// Where a restore is, for diagnostics and for tests that break a restore between its steps.
+struct RestoreStep {
+    enum class Kind {
+        Load,      // a staging table is about to be made and filled
+        Verify,    // a staging table is about to be read back
+        AddTable,  // a staging table is about to be renamed into place
+        Replace,   // a target table's rows are about to be replaced (inside the transaction)
+        Commit     // the replacement is about to be committed
+    };
+    Kind kind = Kind::Load;
+    QString table;       // the file's table (empty for Commit)
+    qint64 session = 0;  // the server's id of the restore's session
+};
+using RestoreHook = std::function<void(const RestoreStep&)>;
+
 // Restores `path` into `database` (created when missing, with the backup's character set). A
 // database that holds data is refused unless `replaceData`. Throws BackupError with the user's
-// message; the target is unchanged then.
+// message; the target is unchanged then. `beforeStep`, when set, runs before each step.
 RestoreSummary restoreBackup(const db::ConnectionSettings& server, const QString& path,
-                             const QString& database, bool replaceData, Progress& progress);
+                             const QString& database, bool replaceData, Progress& progress,
+                             const RestoreHook& beforeStep = {});
 
 }  // namespace polcaro::backup

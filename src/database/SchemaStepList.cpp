@@ -1,5 +1,6 @@
 // The ordered list of schema steps. A new step goes at the end with a new, stable name; a step
 // that has shipped is never changed or removed (databases record it by its name).
+#include "database/BackupLogTable.h"
 #include "database/RowIdentity.h"
 #include "database/Schema.h"
 #include "database/SchemaSteps.h"
@@ -50,9 +51,16 @@ SchemaStep circulationStep() {
                                           "(`KOLCSONZES_SOR_AZ`)"))}};
 }
 
+// The record of backups (time by the server's clock, file, workstation, tables, rows, bytes).
+SchemaStep backupLogStep() {
+    return {QStringLiteral("backup-log"),
+            QStringLiteral("Az adatmentések naplója (Polcaro_Mentes)."),
+            {createTableChange(kBackupLogTable, backupLogColumns())}};
+}
+
 std::vector<SchemaStep> buildSteps() {
     return {
-        rowIdentityStep(), lentBookStep(), circulationStep(),
+        rowIdentityStep(), lentBookStep(), circulationStep(), backupLogStep(),
         // Later steps are appended here.
     };
 }

@@ -1,7 +1,8 @@
 // Backup and restore on the real server: a populated library (photos, invisible ids, odd
-// column types) comes back equal table by table; a backup taken while lendings go on is one
-// consistent state; a damaged or cut file and a refused target leave the target untouched;
-// the commands ask twice before replacing data.
+// column types) comes back equal table by table, into a new database and over one holding
+// data, whose tables are never dropped or renamed; a backup taken while lendings go on is one
+// consistent state; a damaged or cut file, a mismatch found late, a lost session and a refused
+// target leave the target untouched; the commands ask twice before replacing data.
 
 #include "ConnectedDataModule.h"
 #include "ScriptedDialogs.h"
@@ -11,10 +12,13 @@
 #include "backup/BackupLog.h"
 #include "backup/BackupWriter.h"
 #include "backup/Restore.h"
+#include "backup/RowBlock.h"
 #include "common/Progress.h"
 #include "database/DataModule.h"
 #include "database/Schema.h"
+#include "database/SchemaSteps.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,9 +47,38 @@ QMap<QString, QString> tableStates(const db::Connection& c, const QString& datab
         count.next();
         QSqlQuery create = c.exec(QStringLiteral("SHOW CREATE TABLE ") + full);
         create.next();
+        static const QRegularExpression counter(QStringLiteral(" AUTO_INCREMENT=[0-9]+"));
         out[t] = sum.value(1).toString() + QLatin1Char('/') + count.value(0).toString() +
-                 QLatin1Char('/') + create.value(1).toString();
+                 QLatin1Char('/') + create.value(1).toString().remove(counter);
     }
+    return out;
+}
+
+// A table of column types the program itself does not use; its name sorts it last in a backup.
+const QString kOddTypes = QStringLiteral("Zz_Tipusok");
+
+QString scalar(const db::Connection& c, const QString& sql, const QVariantList& values = {}) {
+    QSqlQuery q = c.exec(sql, values);
+    return q.next() ? q.value(0).toString() : QStringLiteral("<no row>");
+}
+
+QStringList stagingTables(const db::Connection& c, const QString& database) {
+    QSqlQuery q = c.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE "
+                                        "TABLE_SCHEMA = ? AND TABLE_NAME LIKE 'polcaro\\_vt\\_%'"),
+                         {database});
+    QStringList names;
+    while (q.next()) names.append(q.value(0).toString());
+    return names;
+}
+
+// Every table's creation time: a table dropped and made again, or put in place by a rename,
+// has a new one.
+QMap<QString, QString> creationTimes(const db::Connection& c, const QString& database) {
+    QSqlQuery q = c.exec(QStringLiteral("SELECT TABLE_NAME, CREATE_TIME FROM "
+                                        "information_schema.TABLES WHERE TABLE_SCHEMA = ?"),
+                         {database});
+    QMap<QString, QString> out;
+    while (q.next()) out[q.value(0).toString()] = q.value(1).toString();
     return out;
 }
 
@@ -134,6 +167,8 @@ class TestBackup : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::TestDatabase> db_;
+    // A library that holds data of its own, to restore over.
+    std::unique_ptr<test::TestDatabase> target_;
     QTemporaryDir dir_;
     QStringList dropLater_;
     NoProgress noProgress_;
@@ -147,6 +182,21 @@ class TestBackup : public QObject {
                                    {db_->name()});
         return q.next() ? q.value(0).toInt() : -1;
     }
+    // The rows of every table of the test database.
+    qlonglong sourceRowCount() {
+        QSqlQuery names = admin().exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema."
+                                                      "TABLES WHERE TABLE_SCHEMA = ?"),
+                                       {db_->name()});
+        QStringList tables;
+        while (names.next()) tables.append(names.value(0).toString());
+        qlonglong rows = 0;
+        for (const QString& t : tables)
+            rows +=
+                scalar(admin(), QStringLiteral("SELECT COUNT(*) FROM %1.%2")
+                                    .arg(db::quoteIdentifier(db_->name()), db::quoteIdentifier(t)))
+                    .toLongLong();
+        return rows;
+    }
     QString file(const QString& name) const { return dir_.filePath(name); }
     QString newName(const QString& label) {
         const QString name = db_->name() + QLatin1Char('_') + label;
@@ -155,8 +205,9 @@ class TestBackup : public QObject {
         return name;
     }
 
-    // Books (some with a photo), persons, authors with a portrait, lendings, a table with row
-    // ids in an invisible column and a table of column types the program itself does not use.
+    // Books (some with a photo), persons, authors with a portrait, lendings, row ids with a gap
+    // (the schema steps made them) and a table of column types the program itself does not
+    // use, with an invisible id column holding 0.
     void populate(int books) {
         const auto c = db_->connect();
         for (int i = 0; i < books; ++i)
@@ -178,52 +229,78 @@ class TestBackup : public QObject {
                            "SELEJTEZVE, STORNVA) VALUES ('Kis Anna', 'Könyv 1', "
                            "'2024.01.01 10:00:00', 0, 0)"));
         c->execDirect(QStringLiteral("UPDATE Konyv SET KVE = 1 WHERE CIM = 'Könyv 1'"));
-        // Row ids as the schema steps add them: invisible, auto-increment, with gaps.
-        c->execDirect(
-            QStringLiteral("ALTER TABLE Konyv ADD COLUMN SOR_AZ BIGINT UNSIGNED NOT "
-                           "NULL AUTO_INCREMENT INVISIBLE PRIMARY KEY FIRST"));
         c->execDirect(QStringLiteral("DELETE FROM Konyv WHERE CIM = 'Könyv 2'"));
+        c->execDirect(
+            QStringLiteral(
+                "CREATE TABLE %1 (NEV VARCHAR(100), IDO DATETIME(3), ADAT DECIMAL(20,6), "
+                "NAP DATE, BITEK BIT(10), NAGY BIGINT UNSIGNED, KICSI FLOAT, JEL JSON, "
+                "EMOJI VARCHAR(20) CHARACTER SET utf8mb4, DUPLA INT AS (NAGY % 1000) VIRTUAL, "
+                "AZ INT NOT NULL AUTO_INCREMENT INVISIBLE, KEY (AZ)) DEFAULT CHARSET latin2")
+                .arg(kOddTypes));
         c->execDirect(QStringLiteral(
-            "CREATE TABLE Polcaro_Sema (NEV VARCHAR(100), IDO DATETIME(3), ADAT DECIMAL(20,6), "
-            "NAP DATE, BITEK BIT(10), NAGY BIGINT UNSIGNED, KICSI FLOAT, JEL JSON, "
-            "EMOJI VARCHAR(20) CHARACTER SET utf8mb4, DUPLA INT AS (NAGY % 1000) VIRTUAL, "
-            "AZ INT NOT NULL AUTO_INCREMENT INVISIBLE, KEY (AZ)) DEFAULT CHARSET latin2"));
-        c->execDirect(QStringLiteral(
-            "INSERT INTO Polcaro_Sema (NEV, IDO, ADAT, NAP, BITEK, NAGY, KICSI, JEL, EMOJI, AZ) "
-            "VALUES ('row-identity', '2024-05-06 07:08:09.123', -12345.678901, '1999-12-31', "
-            "b'1010101010', 18446744073709551615, 0.1, '{\"a\": [1, 2]}', 'könyv 📚', 0), "
-            "('lent-book-row', NULL, 0, NULL, b'0', 0, -3.25e38, NULL, '', 7)"));
+            "SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, ',NO_AUTO_VALUE_ON_ZERO')"));
+        c->execDirect(
+            QStringLiteral(
+                "INSERT INTO %1 (NEV, IDO, ADAT, NAP, BITEK, NAGY, KICSI, JEL, EMOJI, AZ) "
+                "VALUES ('első', '2024-05-06 07:08:09.123', -12345.678901, '1999-12-31', "
+                "b'1010101010', 18446744073709551615, 0.1, '{\"a\": [1, 2]}', 'könyv 📚', 0), "
+                "('második', NULL, 0, NULL, b'0', 0, -3.25e38, NULL, '', 7)")
+                .arg(kOddTypes));
+    }
+
+    // The other library: rows of its own, a trigger on its book table (it goes with the table
+    // were the table dropped) and a staging table an interrupted restore left behind.
+    void fillTarget() {
+        const auto c = target_->connect();
+        c->execDirect(
+            QStringLiteral("INSERT INTO Konyv (CIM, SZERZO, SVE, KVE) VALUES "
+                           "('Régi könyv', 'Régi Szerző', 0, 0), ('Másik', NULL, 0, 0)"));
+        c->execDirect(QStringLiteral("INSERT INTO KOSZ (NEV) VALUES ('Régi Olvasó')"));
+        c->execDirect(QStringLiteral("INSERT INTO Polcaro_Mentes (IDOPONT) VALUES (NOW())"));
+        c->execDirect(
+            QStringLiteral("CREATE TRIGGER Konyv_orzo BEFORE UPDATE ON Konyv FOR EACH "
+                           "ROW SET NEW.LEIRAS = NEW.LEIRAS"));
+        c->execDirect(QStringLiteral("CREATE TABLE polcaro_vt_abc123_0 (A INT)"));
+    }
+    int targetTriggers() {
+        return scalar(admin(),
+                      QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE "
+                                     "TRIGGER_SCHEMA = ? AND EVENT_OBJECT_TABLE = 'Konyv'"),
+                      {target_->name()})
+            .toInt();
     }
 
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir_.isValid());
         db_ = std::make_unique<test::TestDatabase>(QStringLiteral("backup"));
+        target_ = std::make_unique<test::TestDatabase>(QStringLiteral("backup_target"));
     }
     void init() {
-        admin().execDirect(QStringLiteral("DROP TABLE IF EXISTS ") +
-                           db::quoteIdentifier(db_->name()) + QStringLiteral(".Polcaro_Sema"));
-        admin().execDirect(QStringLiteral("DROP TABLE IF EXISTS ") +
-                           db::quoteIdentifier(db_->name()) + QStringLiteral(".Polcaro_Mentes"));
-        const QString konyv = db::quoteIdentifier(db_->name()) + QStringLiteral(".Konyv");
-        QSqlQuery q = admin().exec(QStringLiteral("SELECT 1 FROM information_schema.COLUMNS WHERE "
-                                                  "TABLE_SCHEMA = ? AND TABLE_NAME = 'Konyv' AND "
-                                                  "COLUMN_NAME = 'SOR_AZ'"),
-                                   {db_->name()});
-        if (q.next())
-            admin().execDirect(QStringLiteral("ALTER TABLE ") + konyv +
-                               QStringLiteral(" DROP COLUMN SOR_AZ"));
-        db_->emptyTables();
+        for (const test::TestDatabase* d : {db_.get(), target_.get()}) {
+            QStringList drop = stagingTables(admin(), d->name());
+            drop.append(kOddTypes);
+            for (const QString& t : drop)
+                admin().execDirect(
+                    QStringLiteral("DROP TABLE IF EXISTS %1.%2")
+                        .arg(db::quoteIdentifier(d->name()), db::quoteIdentifier(t)));
+            admin().execDirect(QStringLiteral("DROP TRIGGER IF EXISTS %1.Konyv_orzo")
+                                   .arg(db::quoteIdentifier(d->name())));
+            admin().execDirect(QStringLiteral("DELETE FROM %1.Polcaro_Mentes")
+                                   .arg(db::quoteIdentifier(d->name())));
+            d->emptyTables();
+        }
     }
     void cleanupTestCase() {
         for (const QString& name : dropLater_)
             admin().execDirect(QStringLiteral("DROP DATABASE IF EXISTS ") +
                                db::quoteIdentifier(name));
+        target_.reset();
         db_.reset();
     }
 
-    // Into a new database and over a database the program made (its tables empty): every table
-    // equal, invisible ids kept, the auto-increment counter going on after them.
+    // Into a new database and over a database the program made without its schema steps (its
+    // tables empty): every table equal, invisible ids kept, new rows numbered after them.
     void restoreGivesEqualTables_data() {
         QTest::addColumn<bool>("targetMadeBefore");
         QTest::newRow("new database") << false;
@@ -234,12 +311,17 @@ private Q_SLOTS:
         populate(40);
         const BackupSummary summary =
             writeBackup(db_->settings(), file(QStringLiteral("full.pmentes")), noProgress_);
-        QCOMPARE(summary.info.schemaSteps, QStringList({"row-identity", "lent-book-row"}));
+        QStringList steps;
+        for (const db::SchemaStep& step : db::schemaSteps()) steps.append(step.name);
+        QStringList carried = summary.info.schemaSteps;
+        steps.sort();
+        carried.sort();
+        QCOMPARE(carried, steps);
         QCOMPARE(summary.manifest.tables.size(), std::size_t(sourceTableCount()));
+        QCOMPARE(summary.manifest.tables.back().name, kOddTypes);
 
         const QString target = newName(QStringLiteral("restored"));
         if (targetMadeBefore) {
-            test::TestDatabase made(QStringLiteral("made"));
             admin().execDirect(QStringLiteral("CREATE DATABASE ") + db::quoteIdentifier(target) +
                                QStringLiteral(" CHARACTER SET latin2 COLLATE latin2_hungarian_ci"));
             for (const db::Table& t : db::schemaTables())
@@ -251,18 +333,140 @@ private Q_SLOTS:
         QCOMPARE(restored.manifest.totalRows(), summary.manifest.totalRows());
         QCOMPARE(tableStates(admin(), target), tableStates(admin(), db_->name()));
 
-        const QString konyv = db::quoteIdentifier(target) + QStringLiteral(".Konyv");
-        QSqlQuery ids = admin().exec(QStringLiteral("SELECT GROUP_CONCAT(SOR_AZ ORDER BY SOR_AZ) "
-                                                    "FROM ") +
-                                     konyv + QStringLiteral(" WHERE SOR_AZ < 5"));
-        ids.next();
-        QCOMPARE(ids.value(0).toString(), QStringLiteral("1,2,4"));
-        admin().execDirect(QStringLiteral("INSERT INTO ") + konyv +
-                           QStringLiteral(" (CIM) VALUES ('Új')"));
-        QSqlQuery next = admin().exec(QStringLiteral("SELECT SOR_AZ FROM ") + konyv +
-                                      QStringLiteral(" WHERE CIM = 'Új'"));
-        next.next();
-        QCOMPARE(next.value(0).toInt(), 41);
+        const QString ids =
+            QStringLiteral("SELECT GROUP_CONCAT(SOR_AZ ORDER BY SOR_AZ) FROM %1.%2");
+        const QString source = db::quoteIdentifier(db_->name());
+        const QString restoredDb = db::quoteIdentifier(target);
+        QCOMPARE(scalar(admin(), ids.arg(restoredDb, QStringLiteral("Konyv"))),
+                 scalar(admin(), ids.arg(source, QStringLiteral("Konyv"))));
+        const QString oddIds = QStringLiteral("SELECT GROUP_CONCAT(AZ ORDER BY AZ) FROM %1.%2");
+        QCOMPARE(scalar(admin(), oddIds.arg(restoredDb, kOddTypes)), QStringLiteral("0,7"));
+        admin().execDirect(
+            QStringLiteral("INSERT INTO %1.Konyv (CIM) VALUES ('Új')").arg(restoredDb));
+        QVERIFY(
+            scalar(admin(),
+                   QStringLiteral("SELECT SOR_AZ FROM %1.Konyv WHERE CIM = 'Új'").arg(restoredDb))
+                .toLongLong() >
+            scalar(admin(), QStringLiteral("SELECT MAX(SOR_AZ) FROM %1.Konyv").arg(source))
+                .toLongLong());
+        QCOMPARE(stagingTables(admin(), target), QStringList());
+    }
+
+    // Over a library holding data (the replacement confirmed): every table holds the backup's
+    // rows and ids, a table it lacked is added, and its own tables are the same tables as
+    // before (same creation time, the trigger on one still there); the leftover of an
+    // interrupted restore is gone.
+    void restoreOverDataKeepsTheTargetsTables() {
+        populate(40);
+        const QString path = file(QStringLiteral("over.pmentes"));
+        writeBackup(db_->settings(), path, noProgress_);
+        fillTarget();
+        QVERIFY(inspectTarget(db_->settings(), target_->name()).holdsData);
+        QMap<QString, QString> created = creationTimes(admin(), target_->name());
+        created.remove(QStringLiteral("polcaro_vt_abc123_0"));
+        QTest::qWait(1100);  // a table made again now would have another creation time
+
+        restoreBackup(db_->settings(), path, target_->name(), true, noProgress_);
+        QCOMPARE(tableStates(admin(), target_->name()), tableStates(admin(), db_->name()));
+        const QString ids =
+            QStringLiteral("SELECT GROUP_CONCAT(SOR_AZ ORDER BY SOR_AZ) FROM %1.%2");
+        for (const QString& table :
+             {QStringLiteral("Konyv"), QStringLiteral("Kolcsonzes"), QStringLiteral("KOSZ")})
+            QCOMPARE(scalar(admin(), ids.arg(db::quoteIdentifier(target_->name()), table)),
+                     scalar(admin(), ids.arg(db::quoteIdentifier(db_->name()), table)));
+        QMap<QString, QString> after = creationTimes(admin(), target_->name());
+        QVERIFY(after.contains(kOddTypes));
+        after.remove(kOddTypes);
+        QCOMPARE(after, created);
+        QCOMPARE(targetTriggers(), 1);
+        QCOMPARE(stagingTables(admin(), target_->name()), QStringList());
+    }
+
+    // A failure after part of the work (a loaded table that does not match the manifest, the
+    // session lost while loading, while replacing the rows or right before the commit): the
+    // target is exactly as it was, without the table the restore would have added and without
+    // staging tables.
+    void failureLeavesTheTargetAsItWas_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<bool>("kill");
+        QTest::addColumn<QString>("message");
+        using K = RestoreStep::Kind;
+        QTest::newRow("mismatch in the last table")
+            << int(K::Verify) << kOddTypes << false
+            << QStringLiteral("A visszatöltött %1 tábla nem egyezik a mentéssel").arg(kOddTypes);
+        QTest::newRow("session lost while loading")
+            << int(K::Load) << QStringLiteral("Konyv") << true << QString();
+        QTest::newRow("session lost while replacing")
+            << int(K::Replace) << QStringLiteral("Konyv") << true << QString();
+        QTest::newRow("session lost before the commit")
+            << int(K::Commit) << QString() << true << QString();
+    }
+    void failureLeavesTheTargetAsItWas() {
+        QFETCH(int, kind);
+        QFETCH(QString, table);
+        QFETCH(bool, kill);
+        QFETCH(QString, message);
+        populate(20);
+        const QString path = file(QStringLiteral("broken.pmentes"));
+        writeBackup(db_->settings(), path, noProgress_);
+        fillTarget();
+        admin().execDirect(QStringLiteral("DROP TABLE %1.polcaro_vt_abc123_0")
+                               .arg(db::quoteIdentifier(target_->name())));
+        const QMap<QString, QString> before = tableStates(admin(), target_->name());
+
+        bool reached = false;
+        const RestoreHook hook = [&](const RestoreStep& step) {
+            if (int(step.kind) != kind || step.table != table || reached) return;
+            reached = true;
+            if (kill) {
+                db_->killSession(step.session);
+                return;
+            }
+            // The last staging table (the highest number) is changed on the server after it
+            // was loaded.
+            QStringList staging = stagingTables(admin(), target_->name());
+            auto number = [](const QString& name) { return name.section(u'_', -1).toInt(); };
+            std::sort(staging.begin(), staging.end(),
+                      [&](const QString& a, const QString& b) { return number(a) < number(b); });
+            admin().execDirect(QStringLiteral("UPDATE %1.%2 SET NEV = 'más' WHERE NEV = 'első'")
+                                   .arg(db::quoteIdentifier(target_->name()),
+                                        db::quoteIdentifier(staging.last())));
+        };
+        QString failure;
+        try {
+            restoreBackup(db_->settings(), path, target_->name(), true, noProgress_, hook);
+        } catch (const BackupError& e) {
+            failure = e.text();
+        }
+        QVERIFY(reached);
+        QVERIFY2(!failure.isEmpty(), "the restore went through");
+        if (!message.isEmpty()) QVERIFY2(failure.startsWith(message), qPrintable(failure));
+        QCOMPARE(tableStates(admin(), target_->name()), before);
+        QCOMPARE(targetTriggers(), 1);
+        QCOMPARE(stagingTables(admin(), target_->name()), QStringList());
+    }
+
+    // While one restore runs into a database, another into the same database is refused and
+    // leaves the first one's tables alone.
+    void oneRestoreAtATime() {
+        populate(5);
+        const QString path = file(QStringLiteral("lock.pmentes"));
+        writeBackup(db_->settings(), path, noProgress_);
+        fillTarget();
+        const auto other = target_->connect();
+        QVERIFY(other->tryLock(QStringLiteral("polcaro-visszatoltes:") + target_->name()));
+        const QMap<QString, QString> before = tableStates(admin(), target_->name());
+        try {
+            restoreBackup(db_->settings(), path, target_->name(), true, noProgress_);
+            QFAIL("a second restore ran");
+        } catch (const BackupError& e) {
+            QCOMPARE(e.text(), QStringLiteral("A(z) %1 adatbázisba most egy másik munkaállomás "
+                                              "tölt vissza mentést, a visszatöltés elmaradt !")
+                                   .arg(target_->name()));
+        }
+        QCOMPARE(tableStates(admin(), target_->name()), before);
+        QVERIFY(before.contains(QStringLiteral("polcaro_vt_abc123_0")));
     }
 
     // Lendings and returns go on in another connection while the backup reads: the restored
@@ -415,8 +619,9 @@ private Q_SLOTS:
                          .arg(target));
         if (replaced) {
             QCOMPARE(dialogs.messages().last(),
-                     QStringLiteral("A visszatöltés sikeres: %1 tábla, 15 sor a(z) %2 adatbázisba.")
+                     QStringLiteral("A visszatöltés sikeres: %1 tábla, %2 sor a(z) %3 adatbázisba.")
                          .arg(sourceTableCount())
+                         .arg(sourceRowCount())
                          .arg(target));
             QCOMPARE(tableStates(admin(), target), tableStates(admin(), db_->name()));
         } else {
@@ -431,6 +636,7 @@ private Q_SLOTS:
     void backupCommandRecordsTheBackup() {
         populate(10);
         const int tables = sourceTableCount();
+        const qlonglong rows = sourceRowCount();
         test::ScriptedDialogs dialogs;
         test::ConnectedDataModule dm(dialogs, *db_, dir_.path());
         BackupCommands commands(dm, dialogs, noProgress_);
@@ -447,8 +653,9 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(file(QStringLiteral("parancs.pmentes.part"))));
         QCOMPARE(dialogs.messages().size(), 1);
         QVERIFY2(dialogs.messages().first().startsWith(
-                     QStringLiteral("Az adatok mentése sikeres: %1 tábla, 15 sor, ")
-                         .arg(tables)),
+                     QStringLiteral("Az adatok mentése sikeres: %1 tábla, %2 sor, ")
+                         .arg(tables)
+                         .arg(rows)),
                  qPrintable(dialogs.messages().first()));
         QCOMPARE(daysSinceLastBackup(dm.UniConnection2), std::optional<int>(0));
         dialogs.clear();
@@ -461,6 +668,71 @@ private Q_SLOTS:
         QCOMPARE(dialogs.messages(),
                  QStringList({"Az utolsó adatmentés 9 napja készült ! Mentés: Adatok "
                               "karbantartása - Adatok mentése - Mentés."}));
+    }
+
+    // The backup log is a schema step's table; on a database whose steps could not run the
+    // first backup makes it.
+    void backupLogTable() {
+        QVERIFY(db::tableExists(admin(), db_->name(), kBackupLogTable));
+        test::TestDatabase bare(QStringLiteral("backup_nosteps"), true,
+                                test::SchemaStepsRun::NotRun);
+        const auto c = bare.connect();
+        QVERIFY(!db::tableExists(*c, bare.name(), kBackupLogTable));
+        QCOMPARE(daysSinceLastBackup(*c), std::nullopt);
+        BackupSummary summary;
+        summary.path = file(QStringLiteral("napló ő.pmentes"));
+        recordBackup(*c, summary);
+        QCOMPARE(daysSinceLastBackup(*c), std::optional<int>(0));
+        QCOMPARE(scalar(*c, QStringLiteral("SELECT FAJL FROM Polcaro_Mentes")),
+                 QStringLiteral("napló ő.pmentes"));
+    }
+
+    // A block gives back exactly the row payloads put in; a block whose counts and lengths do
+    // not fit its content is a damaged file.
+    void rowBlocks_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("whole") << QString();
+        QTest::newRow("one row more announced") << "rows+1";
+        QTest::newRow("one row less announced") << "rows-1";
+        QTest::newRow("last byte missing") << "cut";
+        QTest::newRow("byte added") << "append";
+    }
+    void rowBlocks() {
+        QFETCH(QString, damage);
+        std::vector<QByteArray> rows;
+        for (int i = 0; i < 5; ++i) {
+            QByteArray row;
+            row.append(char(i % 2 ? ValueKind::Null : ValueKind::Int));
+            if (i % 2 == 0) appendVarint(row, std::uint64_t(i * 300));
+            const QByteArray text = QStringLiteral("Cím %1").arg(i).repeated(i).toUtf8();
+            row.append(char(ValueKind::Text));
+            appendVarint(row, std::uint64_t(text.size()));
+            row.append(text);
+            row.append(char(ValueKind::Double));
+            row.append(QByteArray(8, char(i)));
+            rows.push_back(row);
+        }
+        RowBlockBuilder builder(3);
+        for (const QByteArray& row : rows) builder.add(row);
+        const std::size_t size = builder.payloadSize();
+        QByteArray block;
+        builder.take([&](const char* data, std::size_t n) { block.append(data, qsizetype(n)); });
+        QVERIFY(builder.empty());
+        QCOMPARE(std::size_t(block.size()), size);
+        if (damage == QLatin1String("rows+1")) block[0] = char(6);
+        if (damage == QLatin1String("rows-1")) block[0] = char(4);
+        if (damage == QLatin1String("cut")) block.chop(1);
+        if (damage == QLatin1String("append")) block.append('x');
+        std::vector<QByteArray> back;
+        try {
+            forEachBlockRow(block, 3, [&](QByteArray& row) { back.push_back(row); });
+        } catch (const BackupError& e) {
+            QVERIFY2(!damage.isEmpty(), qPrintable(e.text()));
+            QVERIFY(e.text().startsWith(QStringLiteral("A mentés fájl sérült vagy hiányos")));
+            return;
+        }
+        QVERIFY2(damage.isEmpty(), "a damaged block was read");
+        QCOMPARE(back, rows);
     }
 
     void reminderRules_data() {
