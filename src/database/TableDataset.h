@@ -91,6 +91,7 @@ protected:
     bool checkBrowseMode() override;
     bool readsSortKey() const override { return !orderColumn_.isEmpty(); }
     bool readsKeysOnly() const override { return true; }
+    QString selectionSelect(std::vector<int>& fields, QVariantList& params) const override;
     void fetchValues(const std::vector<int>& rows, bool all) const override;
     void setBlobBuffer(const QString& name, const QByteArray& bytes) override;
     void checkSource() const override;
@@ -121,6 +122,9 @@ private:
     void dropCurrentRowIfFilteredOut();
     QString quoted(const QString& column) const { return quoteIdentifier(column); }
     QString whereFilter(QVariantList& params) const;
+    // " ORDER BY …" of the row reads: the order column, else the key, then the row identity,
+    // so that rows of one order value come in one order every time.
+    QString orderClause() const;
 
     QString table_;
     QString key_;

@@ -112,8 +112,7 @@ QString TableDataset::rowSelect(QVariantList& params) const {
         QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), quoted(table_));
     const QString where = whereFilter(params);
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
-    if (!orderColumn_.isEmpty()) sql += QStringLiteral(" ORDER BY ") + quoted(orderColumn_);
-    return sql;
+    return sql + orderClause();
 }
 
 void TableDataset::fetchValues(const std::vector<int>& rows, bool all) const {
