@@ -667,10 +667,15 @@ QVariant Dataset::data(const QModelIndex& index, int role) const {
                                : modelValue(index.row(), index.column());
     if (!cell) return {};
     const QVariant& v = *cell;
-    if (role == Qt::DisplayRole && fields_[size_t(index.column())].type == ColumnType::Real &&
-        !v.isNull())
-        return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
+    if (role == Qt::DisplayRole) return displayValue(fields_[size_t(index.column())].type, v);
     return v;
+}
+
+QVariant Dataset::displayValue(ColumnType type, const QVariant& value) {
+    if (type == ColumnType::Real && !value.isNull())
+        return QString::number(value.toDouble(), 'g', 15).replace(QLatin1Char('.'),
+                                                                  QLatin1Char(','));
+    return value;
 }
 
 QVariant Dataset::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -73,6 +73,7 @@ struct FieldInfo {
 };
 
 class Field;
+class RowStream;
 
 // The column kind of a value type the driver reports.
 ColumnType columnTypeOf(QMetaType type);
@@ -194,6 +195,15 @@ public:
     // is no longer in the view, a filter having dropped it); null before any store.
     QVariant storedValue(const QString& name) const;
 
+    // --- Reading every row once ----------------------------------------------------------
+    // The rows the dataset stands for (its source, filter or search, in its order), whole,
+    // read with one forward-only statement of the dataset's own with its bound values, for
+    // work that goes through every row once (an export) without filling the dataset: the
+    // rows held, the current row, the state and pending rows stay as they are. The rows are
+    // as the server has them now (a row being edited with its stored values). With `columns`
+    // the dataset may read only those fields (the others then stay null). Throws DbError.
+    RowStream readSelection(const QStringList& columns = {}) const;
+
     // --- Model -----------------------------------------------------------------------------
     // Reads pending rows (never throws: a failed read shows no rows and goes to the handler's
     // onReadError; the model is reset when the rows are read later).
@@ -205,6 +215,9 @@ public:
     // The column name of a model column.
     QString columnName(int column) const;
     int columnOf(const QString& name) const { return fieldIndex(name); }
+    // What the model shows of a value of a column of `type` (its display role): a real number
+    // with the decimal comma, anything else as held.
+    static QVariant displayValue(ColumnType type, const QVariant& value);
 
 Q_SIGNALS:
     void afterOpen();
@@ -259,6 +272,10 @@ protected:
     // Keys-first mode: open and refresh read keys (small and fast); the values of a row are
     // fetched in batches when something first needs them.
     virtual bool readsKeysOnly() const { return false; }
+    // The statement of readSelection: rowSelect's rows in rowSelect's order, whole. `fields`
+    // comes with the fields wanted (indexes; empty: all) and leaves with the field of each
+    // column of the statement, in order. A dataset that reads keys first gives its own.
+    virtual QString selectionSelect(std::vector<int>& fields, QVariantList& params) const;
     // Fetches the values of `rows` (all unloaded rows when `all`).
     virtual void fetchValues(const std::vector<int>& rows, bool all) const;
 
@@ -396,6 +413,7 @@ protected:
     mutable bool readFailed_ = false;
 
     friend class Field;
+    friend class RowStream;
     virtual void setBufferValue(int field, const QVariant& v);
     virtual void setBlobBuffer(const QString& name, const QByteArray& bytes);
 };
@@ -431,6 +449,28 @@ public:
 private:
     Dataset& ds_;
     QString name_;
+};
+
+// A forward-only pass over the rows of Dataset::readSelection, one row at a time.
+class RowStream {
+public:
+    // The number of rows read; -1 when the server does not tell.
+    int size() const { return size_; }
+    // Moves to the next row; false after the last.
+    bool next();
+    // The row's values, one per field of the dataset, as valueAt would give them (null for a
+    // field not read).
+    const QVector<QVariant>& values() const { return values_; }
+
+private:
+    friend class Dataset;
+    RowStream(const Dataset& dataset, QSqlQuery query, std::vector<int> fields);
+
+    const Dataset* dataset_;
+    QSqlQuery query_;
+    std::vector<int> fields_;  // the field of each column read
+    QVector<QVariant> values_;
+    int size_ = -1;
 };
 
 }  // namespace polcaro::db

@@ -50,6 +50,7 @@ protected:
     QString rowSelect(QVariantList& params) const override;
     void prepareFields() override;
     bool readsKeysOnly() const override;
+    QString selectionSelect(std::vector<int>& fields, QVariantList& params) const override;
     void fetchValues(const std::vector<int>& rows, bool all) const override;
     std::optional<WindowSource> windowSource() const override;
 

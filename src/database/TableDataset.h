@@ -91,6 +91,7 @@ protected:
     bool checkBrowseMode() override;
     bool readsSortKey() const override { return !orderColumn_.isEmpty(); }
     bool readsKeysOnly() const override { return true; }
+    QString selectionSelect(std::vector<int>& fields, QVariantList& params) const override;
     void fetchValues(const std::vector<int>& rows, bool all) const override;
     void setBlobBuffer(const QString& name, const QByteArray& bytes) override;
     void checkSource() const override;
@@ -129,6 +130,9 @@ private:
     // Where some places are not read yet: moves the stored current row to the place the
     // server's order gives it; false when the server could not tell.
     bool placeCurrentRowByServer();
+    // " ORDER BY …" of the row reads: the order column, else the key, then the row identity,
+    // so that rows of one order value come in one order every time.
+    QString orderClause() const;
 
     QString table_;
     QString key_;

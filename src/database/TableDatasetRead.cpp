@@ -115,12 +115,7 @@ QString TableDataset::rowSelect(QVariantList& params) const {
         QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), quoted(table_));
     const QString where = whereFilter(params);
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
-    if (!orderColumn_.isEmpty()) {
-        sql += QStringLiteral(" ORDER BY ") + quoted(orderColumn_);
-        // Ties in the order in the order of the rows' identity, as a window read has them.
-        if (!rowIdColumn_.isEmpty()) sql += QStringLiteral(", ") + quoted(rowIdColumn_);
-    }
-    return sql;
+    return sql + orderClause();
 }
 
 std::optional<Dataset::WindowSource> TableDataset::windowSource() const {

@@ -1,7 +1,6 @@
 #include "lending/DueDateColumn.h"
 
 #include "common/DateText.h"
-#include "database/Dataset.h"
 #include "lending/Circulation.h"
 
 namespace polcaro::lending {
@@ -15,10 +14,10 @@ void DueDateColumn::readPeriod(const db::Connection& connection) {
 ui::GridColumn DueDateColumn::column(int width) const {
     const QString due = QLatin1String(kDueDateColumn);
     return ui::GridColumn(due, QStringLiteral("Lejárat napja"), width, Qt::AlignHCenter)
-        .withRowText([due, days = lendingDays_](const db::Dataset& lendings, int row) {
+        .withRowText([due, days = lendingDays_](const ui::GridRow& lending) {
             const std::optional<QDate> date = effectiveDueDate(
-                lendings.valueAt(row, due),
-                lendings.valueAt(row, QStringLiteral("ELVITEL_DATIDOP")).toString(), *days);
+                lending.value(due), lending.value(QStringLiteral("ELVITEL_DATIDOP")).toString(),
+                *days);
             return date ? dateText(*date) : QString();
         });
 }

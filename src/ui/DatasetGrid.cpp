@@ -108,15 +108,48 @@ public:
             if (role == Qt::TextAlignmentRole)
                 return QVariant::fromValue(it->alignment | Qt::AlignVCenter);
             if (role == Qt::BackgroundRole && it->background.isValid()) return it->background;
-            if (role == Qt::DisplayRole && it->rowText && dataset_)
-                return it->rowText(*dataset_, index.row());
-            if (role == Qt::DisplayRole && it->format)
-                return it->format(QIdentityProxyModel::data(index, Qt::EditRole));
+            if (role == Qt::DisplayRole && dataset_ && (it->rowText || it->format)) {
+                const DatasetRow row(*dataset_, index.row());
+                return columnText(*it, QIdentityProxyModel::data(index, Qt::EditRole), row);
+            }
         }
         return QIdentityProxyModel::data(index, role);
     }
 
+    bool readsWholeRow(int column) const {
+        const auto it = byColumn_.constFind(column);
+        return it != byColumn_.cend() && it->rowText;
+    }
+
+    // The display value of `column` for a row with `value` there and its values in `row`.
+    QVariant displayValue(int column, const QVariant& value, const GridRow& row) const {
+        const auto it = byColumn_.constFind(column);
+        if (it != byColumn_.cend() && (it->rowText || it->format))
+            return columnText(*it, value, row);
+        const auto& fields = dataset_->fields();
+        if (column < 0 || column >= int(fields.size())) return value;
+        return db::Dataset::displayValue(fields[size_t(column)].type, value);
+    }
+
 private:
+    // A row of the dataset as the column texts read it (the edit buffer for a row in edit).
+    class DatasetRow : public GridRow {
+    public:
+        DatasetRow(const db::Dataset& dataset, int row) : dataset_(dataset), row_(row) {}
+        QVariant value(const QString& column) const override {
+            return dataset_.valueAt(row_, column);
+        }
+
+    private:
+        const db::Dataset& dataset_;
+        int row_;
+    };
+
+    // The text of a column with its own text (rowText or format).
+    static QString columnText(const GridColumn& column, const QVariant& value, const GridRow& row) {
+        return column.rowText ? column.rowText(row) : column.format(value);
+    }
+
     const db::Dataset* dataset_ = nullptr;
     QHash<int, GridColumn> byColumn_;
     int indicatorRow_ = -1;
@@ -248,6 +281,14 @@ void DatasetGrid::setEditable(bool on, Dialogs* dialogs) {
 
 int DatasetGrid::columnOf(const QString& name) const {
     return dataset_ ? dataset_->columnOf(name) : -1;
+}
+
+QVariant DatasetGrid::displayValue(int column, const QVariant& value, const GridRow& row) const {
+    return dataset_ ? presentation_->displayValue(column, value, row) : value;
+}
+
+bool DatasetGrid::readsWholeRow(int column) const {
+    return presentation_->readsWholeRow(column);
 }
 
 bool DatasetGrid::isColumnShown(const QString& name) const {

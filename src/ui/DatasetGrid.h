@@ -38,6 +38,13 @@ namespace polcaro::ui {
 
 class GridPresentation;
 
+// The values of one row by column name: a row the grid shows, or a row an export reads.
+class GridRow {
+public:
+    virtual ~GridRow() = default;
+    virtual QVariant value(const QString& column) const = 0;
+};
+
 struct GridColumn {
     GridColumn(QString name, QString title, int width = 0, Qt::Alignment alignment = Qt::AlignLeft)
         : name(std::move(name)), title(std::move(title)), width(width), alignment(alignment) {}
@@ -56,7 +63,7 @@ struct GridColumn {
     }
     // The text of a row's cell made from the whole row (a value that may be missing and then
     // follows from other columns).
-    GridColumn& withRowText(std::function<QString(const db::Dataset&, int row)> f) {
+    GridColumn& withRowText(std::function<QString(const GridRow&)> f) {
         rowText = std::move(f);
         return *this;
     }
@@ -69,7 +76,7 @@ struct GridColumn {
     QColor background;  // invalid: the grid's own
     // Optional text of a value (a boolean as the list shows it, for example).
     std::function<QString(const QVariant&)> format;
-    std::function<QString(const db::Dataset&, int row)> rowText;
+    std::function<QString(const GridRow&)> rowText;
 };
 
 class DatasetGrid : public QTableView {
@@ -97,6 +104,12 @@ public:
 
     // The model column of a dataset column, -1 when unknown.
     int columnOf(const QString& name) const;
+    // What the grid shows (its display role) in model column `column` of a row whose value
+    // there is `value` and whose other values are in `row`: the column's own text, else the
+    // dataset's display value. An export writes the rows it reads itself through this.
+    QVariant displayValue(int column, const QVariant& value, const GridRow& row) const;
+    // Whether the text of model column `column` is made from the whole row (see withRowText).
+    bool readsWholeRow(int column) const;
     // Whether the column is shown, and its visual position (0 = leftmost).
     bool isColumnShown(const QString& name) const;
     int visualColumn(const QString& name) const;

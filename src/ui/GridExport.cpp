@@ -46,6 +46,23 @@ QString shownText(const QVariant& shown, const QStyledItemDelegate* delegate,
     return delegate->displayText(shown, locale);
 }
 
+// A row the export reads, by column name, for the columns made from the whole row.
+class StreamedRow : public GridRow {
+public:
+    StreamedRow(const db::Dataset& dataset, const db::RowStream& rows)
+        : dataset_(dataset), rows_(rows) {}
+    QVariant value(const QString& column) const override {
+        const int i = dataset_.columnOf(column);
+        return i >= 0 && i < rows_.values().size() ? rows_.values()[i] : QVariant();
+    }
+
+private:
+    const db::Dataset& dataset_;
+    const db::RowStream& rows_;
+};
+
+const QVariant kNull;
+
 SheetFormat formatOf(const QString& path, const QString& filter) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("xlsx")) return SheetFormat::Xlsx;
@@ -66,53 +83,59 @@ GridExportResult exportGrid(const DatasetGrid& grid, const QString& path, SheetF
                             Progress& progress) {
     GridExportResult result;
     const db::Dataset* dataset = grid.dataset();
-    const QAbstractItemModel* model = grid.model();
-    if (!dataset || !dataset->isOpen() || !model) {
+    if (!dataset || !dataset->isOpen() || !grid.model()) {
         result.error = QStringLiteral("A táblázat nincs megnyitva.");
         return result;
     }
-    // Every row of the dataset, also those the grid has not shown or read yet: the model
-    // answers the true count and reads a row's values when asked for them.
-    const int rows = dataset->recordCount();
-    // A search over every column reads the values of every row in one statement (a search on
-    // the key alone would not): far cheaper than the 200-row fetches a walk would cause.
-    {
-        QStringList every;
-        for (const db::FieldInfo& f : dataset->fields()) every << f.name;
-        dataset->rowOf(every, QVariantList(every.size()));
-    }
+    // The rows straight from the server, one statement read once: the dataset keeps the rows
+    // it holds, its current row and its state, and no row is copied into it. Only the shown
+    // columns are read, unless a column's text is made from the whole row.
     const std::vector<int> columns = shownColumns(grid);
+    QStringList read;
+    for (int c : columns) {
+        if (grid.readsWholeRow(c)) {
+            read.clear();
+            break;
+        }
+        read << dataset->columnName(c);
+    }
+    db::RowStream rows = dataset->readSelection(read);
     std::unique_ptr<SheetWriter> writer = SheetWriter::create(format);
     if (!writer->open(path, exportTitles(grid), &result.error)) return result;
 
     const auto* delegate = qobject_cast<const QStyledItemDelegate*>(grid.itemDelegate());
     const QLocale locale = grid.locale();
     const bool typed = format == SheetFormat::Xlsx;
-    ProgressGuard bar(progress, QStringLiteral("Exportálás ..."), rows);
+    ProgressGuard bar(progress, QStringLiteral("Exportálás ..."), qMax(0, rows.size()));
+    const StreamedRow row(*dataset, rows);
     QStringList texts;
     QVector<QVariant> values;
-    for (int first = 0; first < rows; first += kChunk) {
-        if (bar.cancelled()) {
-            result.cancelled = true;
-            return result;  // the writer goes without finishing: no file
-        }
-        const int end = std::min(rows, first + kChunk);
-        for (int row = first; row < end; ++row) {
-            texts.clear();
-            values.clear();
-            for (int c : columns) {
-                const QModelIndex index = model->index(row, c);
-                // CSV needs the texts alone; XLSX also the values, to keep numbers numbers.
-                if (typed) values << model->data(index, Qt::EditRole);
-                texts << shownText(model->data(index, Qt::DisplayRole), delegate, locale);
+    int written = 0;
+    while (true) {
+        if (written % kChunk == 0) {
+            if (written > 0) bar.step(written);
+            if (bar.cancelled()) {
+                result.cancelled = true;
+                return result;  // the writer goes without finishing: no file
             }
-            writer->writeRow(texts, values);
         }
-        bar.step(end);
+        if (!rows.next()) break;
+        texts.clear();
+        values.clear();
+        const QVector<QVariant>& held = rows.values();
+        for (int c : columns) {
+            const QVariant& value = c < held.size() ? held[c] : kNull;
+            // CSV needs the texts alone; XLSX also the values, to keep numbers numbers.
+            if (typed) values << value;
+            texts << shownText(grid.displayValue(c, value, row), delegate, locale);
+        }
+        writer->writeRow(texts, values);
+        ++written;
     }
+    bar.step(written);
     if (!writer->finish(&result.error)) return result;
     result.written = true;
-    result.rows = rows;
+    result.rows = written;
     return result;
 }
 

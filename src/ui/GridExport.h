@@ -1,8 +1,10 @@
 #pragma once
 // The export of a grid: every row of its dataset (the rows of its current filter or search,
-// all of them, also those not read yet: the dataset reads them as they are asked for), the
-// grid's shown columns in their visual order with their titles and their texts as the grid
-// shows them, to a CSV or XLSX file (SheetWriter).
+// all of them, also those the dataset has not read yet), the grid's shown columns in their
+// visual order with their titles and their texts as the grid shows them, to a CSV or XLSX
+// file (SheetWriter). The rows go from one forward-only read of the dataset's own statement
+// (Dataset::readSelection) through the grid's column texts straight to the file, so an
+// export of 100 000 rows holds one row at a time and leaves the dataset as it was.
 //
 // Every DatasetGrid carries the command in its context menu ("Exportálás (CSV, XLSX) ..."),
 // so every list, browse and statistics window has it in the same place. The command asks for

@@ -2,9 +2,12 @@
 // openpyxl): every row of the grid's dataset (also those the grid has not read yet), the shown
 // columns and titles, the texts as the grid shows them (accents, quotes, separators, line
 // breaks), in XLSX dates as dates and numbers as numbers; an export of a search holds exactly
-// the rows found; a cancelled export leaves no file and an older file untouched.
+// the rows found; an export of a filtered list or a search holds exactly its rows in the
+// grid's order, read without filling the dataset; a cancelled export leaves no file and an
+// older file untouched.
 #include "BrowseFixture.h"
 #include "books/BookBrowseWindow.h"
+#include "books/BookWindows.h"
 #include "common/Progress.h"
 #include "lending/LendingBrowseWindow.h"
 #include "test_config.h"
@@ -17,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QtTest>
 
@@ -248,6 +252,92 @@ private Q_SLOTS:
             found.insert(rows[r].toArray().at(0).toString());
         }
         QCOMPARE(found.size(), 225);
+    }
+
+    // A filtered list or a search with more rows than the grid has read: the file holds
+    // exactly the grid's rows in the grid's order, read with one statement of its own; the
+    // dataset's rows, current row and state stay as they were (it reads no row and tells its
+    // views of no change), and the rows it had not read are still to be read afterwards.
+    void exportReadsItsSelectionOnce_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<int>("count");
+        QTest::newRow("book list, filtered") << QStringLiteral("list") << QString() << 303;
+        QTest::newRow("book list, filtered, by ISBN")
+            << QStringLiteral("list") << QStringLiteral("ISBN") << 303;
+        QTest::newRow("book list, by author")
+            << QStringLiteral("list") << QStringLiteral("SZERZO") << 453;
+        QTest::newRow("browse search") << QStringLiteral("search") << QString() << 225;
+    }
+    void exportReadsItsSelectionOnce() {
+        QFETCH(QString, list);
+        QFETCH(QString, order);
+        QFETCH(int, count);
+        insertBooks();
+        // Three more copies of one title: rows that share the key (and the author).
+        for (int copy = 1; copy <= 3; ++copy)
+            f.insert(QStringLiteral("Konyv"),
+                     {QStringLiteral("CIM"), QStringLiteral("SZERZO"), QStringLiteral("ISBN"),
+                      QStringLiteral("SVE"), QStringLiteral("KVE")},
+                     {QStringLiteral("Könyv 007"), QStringLiteral("Szerző páros"),
+                      QStringLiteral("97900000000%1").arg(copy), 0, 0});
+        books::BookWindows bookWindows(*f.dm, *f.dialogs, nullptr);
+        ui::DatasetGrid* grid = nullptr;
+        if (list == QLatin1String("list")) {
+            bookWindows.bookList().show();
+            db::TableDataset& books = f.dm->tbl_Konyv;
+            if (!order.isEmpty()) books.setIndexFieldNames(order);
+            if (count < 453) {
+                books.setFilter(QStringLiteral("KVE = False"));
+                books.setFiltered(true);
+            }
+            grid = &bookWindows.bookList().grid();
+        } else {
+            books::TForm50& w = f.books->browse();
+            w.show();
+            f.dialogs->answerPrompt(QStringLiteral("páratlan"));
+            w.search();
+            grid = &w.grid();
+        }
+        QCoreApplication::processEvents();
+        db::Dataset& dataset = *grid->dataset();
+        QCOMPARE(dataset.recordCount(), count);
+        QVERIFY(dataset.setCurrentRow(5));
+        const QString currentTitle = dataset.value(QStringLiteral("CIM")).toString();
+
+        QStringList statements;
+        f.dm->UniConnection2.setBeforeStatement(
+            [&](const QString& operation) { statements << operation; });
+        QList<std::shared_ptr<QSignalSpy>> changes;
+        for (const char* signal :
+             {SIGNAL(modelReset()), SIGNAL(layoutChanged()),
+              SIGNAL(rowsInserted(QModelIndex, int, int)),
+              SIGNAL(rowsRemoved(QModelIndex, int, int)),
+              SIGNAL(dataChanged(QModelIndex, QModelIndex, QList<int>)), SIGNAL(afterScroll()),
+              SIGNAL(dataChange()), SIGNAL(afterRefresh())})
+            changes << std::make_shared<QSignalSpy>(&dataset, signal);
+        const QString path = exportThrough(*grid, QStringLiteral("valogatas.csv"));
+        QCOMPARE(f.dialogs->messages(),
+                 QStringList{QStringLiteral("%1 sor exportálva:\n%2").arg(count).arg(path)});
+        QCOMPARE(statements, QStringList{QStringLiteral("export")});
+        for (const auto& spy : changes) QCOMPARE(spy->count(), 0);
+        QCOMPARE(dataset.currentRow(), 5);
+        QCOMPARE(dataset.value(QStringLiteral("CIM")).toString(), currentTitle);
+        QCOMPARE(dataset.state(), db::DatasetState::Browse);
+        QCOMPARE(dataset.recordCount(), count);
+
+        // The grid read whole: rows it had not read before are fetched now.
+        statements.clear();
+        const QList<QStringList> shown = shownGrid(*grid);
+        QVERIFY(statements.contains(QStringLiteral("fetch")));
+        f.dm->UniConnection2.setBeforeStatement({});
+        const QJsonArray rows = readBack(path).value(u"rows").toArray();
+        QCOMPARE(rows.size(), count + 1);
+        for (int r = 0; r < rows.size(); ++r) {
+            QStringList texts;
+            for (const QJsonValue& cell : rows[r].toArray()) texts << cell.toString();
+            QCOMPARE(texts, shown[r]);
+        }
     }
 
     // A cancelled export writes nothing: an older file of that name stays as it was.
