@@ -409,6 +409,11 @@ Result statisticsWindow(bool naive, int which) {
     StatisticsWindow& window = *windows[which];
     const Result r = programStep([&] { window.show(); });
     window.close();  // deletes the run's rows
+    // The recorded statements wrote a run's rows that no window deletes.
+    if (currentSide() == Side::Own) {
+        QSqlDatabase db = bare();
+        bareExec(db, QStringLiteral("DELETE FROM Stat_tmp"));
+    }
     return r;
 }
 
@@ -468,6 +473,14 @@ Result lendingWindow(bool naive, WindowStep step) {
     addBorrower(db);
     Result r;
     try {
+        // The recorded statements need no program; a window of it would hold the chosen
+        // book's named lock, which they then wait for.
+        if (currentSide() == Side::Own) {
+            r = programStep({});
+            restoreLending(db, title);
+            removeBorrower(db);
+            return r;
+        }
         Program p;
         lending::LendingWindows windows(*p.dm, p.dialogs, p.previewer, nullptr);
         lending::TForm27& w = windows.lendingWindow();
@@ -544,6 +557,11 @@ Result returnWindow(bool naive, WindowStep step) {
         return r;
     }
     try {
+        if (currentSide() == Side::Own) {
+            r = programStep({});
+            restore();
+            return r;
+        }
         Program p;
         lending::LendingWindows windows(*p.dm, p.dialogs, p.previewer, nullptr);
         lending::TForm29& w = windows.returnWindow();
