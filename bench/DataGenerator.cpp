@@ -297,10 +297,12 @@ void generate(db::Connection& c, const Volume& v, quint32 seed, const QString& s
                 0,
                 0};
         });
-    // The open lendings' books are lent.
+    // The open lendings' books are lent: driven from the open lendings to the books by the
+    // title index, so only the lent books' rows are visited (a scan of the book table would
+    // read every cover at ten times the default library).
     c.exec(
-        QStringLiteral("UPDATE Konyv SET KVE = 1 WHERE CIM IN (SELECT KONYV_CIM FROM "
-                       "Kolcsonzes WHERE VISSZAH_DATIDOP IS NULL)"));
+        QStringLiteral("UPDATE Konyv k JOIN (SELECT DISTINCT KONYV_CIM FROM Kolcsonzes WHERE "
+                       "VISSZAH_DATIDOP IS NULL) l ON k.CIM = l.KONYV_CIM SET k.KVE = 1"));
 }
 
 }  // namespace polcaro::bench

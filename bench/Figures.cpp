@@ -13,6 +13,7 @@
 #include "circulation/LabelSheet.h"
 #include "circulation/OverdueLendings.h"
 #include "circulation/OverdueWindow.h"
+#include "common/Progress.h"
 #include "database/DataModule.h"
 #include "database/Schema.h"
 #include "discard/DiscardRules.h"
@@ -33,11 +34,13 @@
 #include "statistics/StatisticsWindows.h"
 #include "ui/DatasetGrid.h"
 #include "ui/GridExport.h"
-#include "common/Progress.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -45,7 +48,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -54,36 +56,59 @@ namespace polcaro::bench {
 namespace {
 
 const QString kBorrower = QStringLiteral("Mérő Ödön");
+const QString kBorrowerNumber = QStringLiteral("Z9999999999");
 const QString kDiscardCopy = QStringLiteral("polcaro_bench_discard");
 
+// How much of the program a figure starts: all of it as the start-up makes it (the main window
+// shown, every feature window created, the login's opening of the data), or only the data
+// module with the data opened.
+enum class Start { Whole, DataOnly };
+
 // The program after the login: the data module on the bench database (or `database`), with the
-// local store in a scratch folder, the data opened as the start-up does.
+// local store in a scratch folder, and the main window with every window, as the user has it
+// when they give the command a figure measures.
 struct Program {
     QTemporaryDir folder;
     QuietDialogs dialogs;
     NoPreview previewer;
     std::unique_ptr<db::TDataModule1> dm;
+    std::unique_ptr<shell::ErrorHandler> errors;
+    std::unique_ptr<shell::TForm1> main;
+    std::unique_ptr<shell::ProgramWindows> windows;
 
-    explicit Program(const QString& database = {}, bool open = true) {
+    explicit Program(const QString& database = {}, Start start = Start::Whole) {
         Settings settings;
         settings.localStoreTablePassword = QStringLiteral("bench");
         dm = std::make_unique<db::TDataModule1>(dialogs, settings, folder.path());
         db::ConnectionSettings s = serverSettings(true);
         if (!database.isEmpty()) s.database = database;
         dm->UniConnection2.setSettings(s);
-        if (open) login();
-    }
-    void login() {
+        if (start == Start::Whole) {
+            // The windows exist before the login, as in the program: they take the lists the
+            // data module sends when it opens the data.
+            errors = std::make_unique<shell::ErrorHandler>(dialogs);
+            main = std::make_unique<shell::TForm1>(*dm, dialogs, *errors);
+            windows = std::make_unique<shell::ProgramWindows>(*dm, dialogs, *main);
+            main->show();
+        }
         dm->UniConnection2.connect();
         shell::openWorkingData(*dm);
     }
+    ~Program() {
+        windows.reset();
+        main.reset();
+    }
 };
 
+// Lets the set-up's own work finish before a step is timed.
 void settle() {
-    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    runUntilIdle(t);
 }
 
-// Times `step` with the memory it adds; `whole` takes the process's peak instead.
+// Times `step` until the program is idle again, with the memory it adds; `whole` takes the
+// process's peak instead.
 Result timed(const std::function<void()>& step, bool whole = false) {
     settle();
     resetPeak();
@@ -91,17 +116,50 @@ Result timed(const std::function<void()>& step, bool whole = false) {
     QElapsedTimer t;
     t.start();
     step();
-    settle();
+    const qint64 idle = runUntilIdle(t);
     Result r;
-    r.ms = double(t.nsecsElapsed()) / 1e6;
+    r.ms = double(idle) / 1e6;
     r.kb = whole ? peakKb() : std::max(0L, peakKb() - before);
     return r;
 }
 
-QSqlDatabase bare(const QString& database = {}) {
+struct StatementFile {
+    QString path;
+    bool record = false;
+};
+StatementFile& statementFile() {
+    static StatementFile f;
+    return f;
+}
+Side& currentSide() {
+    static Side side = Side::Program;
+    return side;
+}
+
+// The program's step of a figure: timed on the Program side (its statements recorded when
+// asked); on the Own side the recorded statements are sent through the bare client instead.
+Result programStep(const std::function<void()>& step, bool whole = false) {
+    if (currentSide() == Side::Own) {
+        const QStringList statements = loadStatements(statementFile().path);
+        QSqlDatabase db = bareConnection(QStringLiteral("own"), serverSettings(true));
+        int refused = 0;
+        const Result r = timed([&] { refused = replayStatements(db, statements); }, whole);
+        std::fprintf(stderr, "own statements: %lld sent, %d refused\n",
+                     static_cast<long long>(statements.size()), refused);
+        return r;
+    }
+    if (!statementFile().record) return timed(step, whole);
+    StatementRecorder recorder;
+    recorder.start();
+    const Result r = timed(step, whole);
+    saveStatements(statementFile().path, recorder.stop());
+    return r;
+}
+
+QSqlDatabase bare(const QString& database = {}, const QString& name = QStringLiteral("bare")) {
     db::ConnectionSettings s = serverSettings(true);
     if (!database.isEmpty()) s.database = database;
-    return bareConnection(QStringLiteral("bare"), s);
+    return bareConnection(name, s);
 }
 
 // The twelve columns of the book maintenance list, as its grid shows them.
@@ -133,9 +191,9 @@ QString openLendingTitle(QSqlDatabase& db) {
 // A copy of the bench database without the covers (the discard run never reads them), so a
 // run can change it freely.
 void makeDiscardCopy() {
-    db::Connection admin(QStringLiteral("copy"));
-    admin.setSettings(serverSettings(false));
-    admin.connect();
+    const auto adminConnection =
+        housekeepingConnection(QStringLiteral("copy"), serverSettings(false));
+    const db::Connection& admin = *adminConnection;
     const QString from = db::quoteIdentifier(serverSettings(true).database);
     const QString to = db::quoteIdentifier(kDiscardCopy);
     admin.execDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + to);
@@ -153,15 +211,15 @@ void makeDiscardCopy() {
 }
 
 void dropDiscardCopy() {
-    db::Connection admin(QStringLiteral("drop"));
-    admin.setSettings(serverSettings(false));
-    admin.connect();
+    const auto adminConnection =
+        housekeepingConnection(QStringLiteral("drop"), serverSettings(false));
+    const db::Connection& admin = *adminConnection;
     admin.execDirect(QStringLiteral("DROP DATABASE IF EXISTS ") +
                      db::quoteIdentifier(kDiscardCopy));
 }
 
-Result startup(bool isBare) {
-    if (isBare) {
+Result startup(bool naive) {
+    if (naive) {
         // The same keys the program's tables read, through the plain client.
         QList<QVariantList> keep;
         return timed(
@@ -196,50 +254,35 @@ Result startup(bool isBare) {
             },
             true);
     }
+    // The program's start as it goes: the data module, the main window and every feature
+    // window (they take the lists the data module sends), the main window shown, the login's
+    // opening of the data, until the main window is idle.
     std::unique_ptr<Program> p;
-    return timed([&] { p = std::make_unique<Program>(); }, true);
-}
-
-// The start-up as the program goes through it: the main window and every feature window exist
-// before the login (they take the lists the data module sends), the timed step is the login's
-// opening of the data and the events until the main window is idle.
-Result startupWithWindows(bool isBare) {
-    if (isBare) return startup(true);
-    Program p({}, false);
-    shell::ErrorHandler errors(p.dialogs);
-    shell::TForm1 main(*p.dm, p.dialogs, errors);
-    shell::ProgramWindows windows(*p.dm, p.dialogs, main);
-    main.show();
-    return timed(
-        [&] {
-            p.login();
-            settle();
-        },
-        true);
+    return programStep([&] { p = std::make_unique<Program>(); }, true);
 }
 
 Result bareSelect(const QString& sql, const QVariantList& params = {}) {
-    QSqlDatabase db = bare();
+    QSqlDatabase db = bare({}, QStringLiteral("select"));
     QList<QVariantList> keep;
     return timed([&] { bareRead(db, sql, params, &keep); });
 }
 
-Result bookList(bool isBare) {
-    if (isBare)
+Result bookList(bool naive) {
+    if (naive)
         return bareSelect(
             QStringLiteral("SELECT %1 FROM Konyv ORDER BY CIM").arg(kBookListColumns));
     Program p;
-    books::BookWindows w(*p.dm, p.dialogs, nullptr);
-    return timed([&] { w.bookList().show(); });
+    books::BookWindows& w = p.windows->books();
+    return programStep([&] { w.bookList().show(); });
 }
 
 // Every book of the book list `TForm23` to a spreadsheet file, as its grid's export command
 // writes it; the bare side reads the same columns and writes the same CSV lines.
-Result bookListExport(bool isBare, ui::SheetFormat format) {
+Result bookListExport(bool naive, ui::SheetFormat format) {
     QTemporaryDir out;
     const QString path = out.filePath(format == ui::SheetFormat::Csv ? QStringLiteral("k.csv")
-                                                                    : QStringLiteral("k.xlsx"));
-    if (isBare) {
+                                                                     : QStringLiteral("k.xlsx"));
+    if (naive) {
         QSqlDatabase db = bare();
         return timed([&] {
             QSqlQuery q(db);
@@ -266,47 +309,47 @@ Result bookListExport(bool isBare, ui::SheetFormat format) {
         });
     }
     Program p;
-    books::BookWindows w(*p.dm, p.dialogs, nullptr);
+    books::BookWindows& w = p.windows->books();
     w.bookList().show();
     settle();
     NoProgress progress;
-    return timed([&] {
+    return programStep([&] {
         const ui::GridExportResult r = ui::exportGrid(w.bookList().grid(), path, format, progress);
         if (!r.written) throw std::runtime_error(r.error.toStdString());
     });
 }
 
-Result lendingList(bool isBare) {
-    if (isBare)
+Result lendingList(bool naive) {
+    if (naive)
         return bareSelect(
             QStringLiteral("SELECT * FROM Kolcsonzes WHERE (STORNVA = 0 OR STORNVA "
                            "IS NULL) AND (SELEJTEZVE = 0 OR SELEJTEZVE IS NULL) "
                            "ORDER BY KONYV_CIM"));
     Program p;
-    lending::LendingWindows w(*p.dm, p.dialogs, nullptr);
-    return timed([&] { w.lendingList().show(); });
+    lending::LendingWindows& w = p.windows->lending();
+    return programStep([&] { w.lendingList().show(); });
 }
 
-Result bookBrowse(bool isBare) {
-    if (isBare) return bareSelect(books::bookBrowseQuery().allRows());
+Result bookBrowse(bool naive) {
+    if (naive) return bareSelect(books::bookBrowseQuery().allRows());
     Program p;
-    books::BrowseWindows w(*p.dm, p.dialogs, p.previewer, nullptr);
-    return timed([&] { w.browse().show(); });
+    books::BrowseWindows& w = p.windows->bookBrowse();
+    return programStep([&] { w.browse().show(); });
 }
 
-Result search(bool isBare, const QString& word) {
+Result search(bool naive, const QString& word) {
     const ui::BrowseQuery& q = books::bookBrowseQuery();
-    if (isBare) return bareSelect(q.search(), q.searchParams(word));
+    if (naive) return bareSelect(q.search(), q.searchParams(word));
     Program p;
-    books::BrowseWindows w(*p.dm, p.dialogs, p.previewer, nullptr);
+    books::BrowseWindows& w = p.windows->bookBrowse();
     w.browse().show();
     settle();
     p.dialogs.answer = word;
-    return timed([&] { w.browse().search(); });
+    return programStep([&] { w.browse().search(); });
 }
 
-Result galleryOpen(bool isBare) {
-    if (isBare) {
+Result galleryOpen(bool naive) {
+    if (naive) {
         QSqlDatabase db = bare();
         QList<QVariantList> keep;
         return timed([&] {
@@ -319,25 +362,25 @@ Result galleryOpen(bool isBare) {
         });
     }
     Program p;
-    books::BrowseWindows w(*p.dm, p.dialogs, p.previewer, nullptr);
-    return timed([&] { w.gallery().show(); });
+    books::BrowseWindows& w = p.windows->bookBrowse();
+    return programStep([&] { w.gallery().show(); });
 }
 
-Result galleryPage(bool isBare) {
-    if (isBare)
+Result galleryPage(bool naive) {
+    if (naive)
         return bareSelect(
             QStringLiteral("SELECT CIM, SZERZO, FOTO FROM Konyv WHERE FOTO IS NOT "
                            "NULL ORDER BY CIM LIMIT 15 OFFSET 15"));
     Program p;
-    books::BrowseWindows w(*p.dm, p.dialogs, p.previewer, nullptr);
+    books::BrowseWindows& w = p.windows->bookBrowse();
     w.gallery().show();
     settle();
-    return timed([&] { w.gallery().nextPage(); });
+    return programStep([&] { w.gallery().nextPage(); });
 }
 
-Result statisticsWindow(bool isBare, int which) {
+Result statisticsWindow(bool naive, int which) {
     using namespace statistics;
-    if (isBare) {
+    if (naive) {
         // The figures' own statements, without the run rows, the dataset or the window.
         db::Connection c(QStringLiteral("figures"));
         c.setSettings(serverSettings(true));
@@ -361,11 +404,16 @@ Result statisticsWindow(bool isBare, int which) {
         });
     }
     Program p;
-    StatisticsWindows w(*p.dm, p.dialogs, nullptr);
+    StatisticsWindows& w = p.windows->statistics();
     StatisticsWindow* windows[] = {&w.authors(), &w.persons(), &w.lendings(), &w.books()};
     StatisticsWindow& window = *windows[which];
-    const Result r = timed([&] { window.show(); });
+    const Result r = programStep([&] { window.show(); });
     window.close();  // deletes the run's rows
+    // The recorded statements wrote a run's rows that no window deletes.
+    if (currentSide() == Side::Own) {
+        QSqlDatabase db = bare();
+        bareExec(db, QStringLiteral("DELETE FROM Stat_tmp"));
+    }
     return r;
 }
 
@@ -374,53 +422,121 @@ void restoreLending(QSqlDatabase& db, const QString& title) {
     bareExec(db, QStringLiteral("UPDATE Konyv SET KVE = 0 WHERE CIM = ?"), {title});
 }
 
-Result lend(bool isBare) {
-    QSqlDatabase db = bare();
-    const QString title = freeBook(db);
+// The plain statements of one lending, in one transaction.
+Result plainLending(QSqlDatabase& db, const QString& title) {
     const QString now =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss"));
-    Result r;
-    if (isBare) {
-        r = timed([&] {
-            db.transaction();
-            QList<QVariantList> rows;
-            bareRead(db, QStringLiteral("SELECT KVE FROM Konyv WHERE CIM = ? FOR UPDATE"), {title},
-                     &rows);
-            bareExec(db,
-                     QStringLiteral("INSERT INTO Kolcsonzes (KINEK_NEV, KINEK_TAGS_SZAM, "
-                                    "KONYV_CIM, ELVITEL_DATIDOP, SELEJTEZVE, STORNVA) VALUES "
-                                    "(?, ?, ?, ?, 0, 0)"),
-                     {kBorrower, QStringLiteral("T-000001"), title, now});
-            bareExec(db, QStringLiteral("UPDATE Konyv SET KVE = 1 WHERE CIM = ?"), {title});
-            db.commit();
-        });
-    } else {
-        Program p;
-        lending::LendingRecord record;
-        record.borrowerName = kBorrower;
-        record.membershipNumber = QStringLiteral("T-000001");
-        record.title = title;
-        record.takeAwayTime = now;
-        // What "Tárol" of the lending window does: the operation, then the lent title's rows
-        // of both lists re-read.
-        r = timed([&] {
-            if (lending::Lending(p.dm->UniConnection2).run(record) != lending::LendOutcome::Lent)
-                throw std::runtime_error("the lending was not stored");
-            p.dm->tbl_Kolcsonzes.refreshKey(title);
-            p.dm->tbl_Konyv.refreshKey(title);
-        });
-    }
+    const Result r = timed([&] {
+        db.transaction();
+        QList<QVariantList> rows;
+        bareRead(db, QStringLiteral("SELECT KVE FROM Konyv WHERE CIM = ? FOR UPDATE"), {title},
+                 &rows);
+        bareExec(db,
+                 QStringLiteral("INSERT INTO Kolcsonzes (KINEK_NEV, KINEK_TAGS_SZAM, "
+                                "KONYV_CIM, ELVITEL_DATIDOP, SELEJTEZVE, STORNVA) VALUES "
+                                "(?, ?, ?, ?, 0, 0)"),
+                 {kBorrower, kBorrowerNumber, title, now});
+        bareExec(db, QStringLiteral("UPDATE Konyv SET KVE = 1 WHERE CIM = ?"), {title});
+        db.commit();
+    });
     restoreLending(db, title);
     return r;
 }
 
-Result giveBack(bool isBare) {
+// A borrower of the bench's own, with a membership number no generated person has.
+void addBorrower(QSqlDatabase& db) {
+    bareExec(db, QStringLiteral("DELETE FROM KOSZ WHERE NEV = ?"), {kBorrower});
+    bareExec(db, QStringLiteral("INSERT INTO KOSZ (NEV, TAGS_SZAM) VALUES (?, ?)"),
+             {kBorrower, kBorrowerNumber});
+}
+
+void removeBorrower(QSqlDatabase& db) {
+    bareExec(db, QStringLiteral("DELETE FROM KOSZ WHERE NEV = ?"), {kBorrower});
+}
+
+enum class WindowStep { Open, Choose, Store };
+
+// The lending window `TForm27` as the user works it: opened, the book found by typing its title
+// in the search field, "Választ", the borrower chosen, "Tárol" (the sheet question answered
+// Yes, the sheet to a previewer that shows nothing). `step` is the one timed, until the window
+// is idle, with every re-read the window does after it. The naive side reads the lendable books
+// whole (open, "Választ") or runs the plain lending statements ("Tárol").
+Result lendingWindow(bool naive, WindowStep step) {
+    QSqlDatabase db = bare();
+    const QString title = freeBook(db);
+    if (naive) {
+        if (step == WindowStep::Store) return plainLending(db, title);
+        return bareSelect(
+            QStringLiteral("SELECT * FROM Konyv WHERE (SVE = 0 OR SVE IS NULL) AND (KVE = 0 OR "
+                           "KVE IS NULL) ORDER BY CIM"));
+    }
+    addBorrower(db);
+    Result r;
+    try {
+        // The recorded statements need no program; a window of it would hold the chosen
+        // book's named lock, which they then wait for.
+        if (currentSide() == Side::Own) {
+            r = programStep({});
+            restoreLending(db, title);
+            removeBorrower(db);
+            return r;
+        }
+        Program p;
+        lending::LendingWindows windows(*p.dm, p.dialogs, p.previewer, nullptr);
+        lending::TForm27& w = windows.lendingWindow();
+        if (step == WindowStep::Open) {
+            r = programStep([&] { w.show(); });
+        } else {
+            w.show();
+            w.titleSearch()->setText(title);
+            if (step == WindowStep::Choose) {
+                r = programStep([&] { w.choose(); });
+                if (currentSide() == Side::Program && w.chosenTitle()->text() != title)
+                    throw std::runtime_error("the searched book was not chosen");
+            } else {
+                w.choose();
+                if (w.chosenTitle()->text() != title)
+                    throw std::runtime_error("the searched book was not chosen");
+                w.borrower()->setEditText(
+                    db::TDataModule1::borrowerEntry(kBorrower, kBorrowerNumber));
+                r = programStep([&] {
+                    if (!w.store()) throw std::runtime_error("the lending was not stored");
+                });
+            }
+        }
+        w.hide();
+    } catch (...) {
+        restoreLending(db, title);
+        removeBorrower(db);
+        throw;
+    }
+    restoreLending(db, title);
+    removeBorrower(db);
+    return r;
+}
+
+// The return window `TForm29` likewise: opened, the lending found by typing its book's title,
+// "Választ", "Tárol". The naive side reads the open lendings whole or runs the plain return
+// statements.
+Result returnWindow(bool naive, WindowStep step) {
     QSqlDatabase db = bare();
     const QString title = openLendingTitle(db);
     const QString now =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd hh:mm:ss"));
+    const auto restore = [&] {
+        bareExec(db,
+                 QStringLiteral("UPDATE Kolcsonzes SET VISSZAH_DATIDOP = NULL, VISSZAH_ALLAPOT = "
+                                "NULL WHERE KONYV_CIM = ?"),
+                 {title});
+        bareExec(db, QStringLiteral("UPDATE Konyv SET KVE = 1 WHERE CIM = ?"), {title});
+    };
     Result r;
-    if (isBare) {
+    if (naive) {
+        if (step != WindowStep::Store)
+            return bareSelect(
+                QStringLiteral("SELECT * FROM Kolcsonzes WHERE (SELEJTEZVE = 0 OR SELEJTEZVE IS "
+                               "NULL) AND (STORNVA = 0 OR STORNVA IS NULL) AND (VISSZAH_DATIDOP "
+                               "IS NULL OR VISSZAH_DATIDOP = '') ORDER BY KONYV_CIM"));
         r = timed([&] {
             db.transaction();
             QList<QVariantList> rows;
@@ -437,36 +553,52 @@ Result giveBack(bool isBare) {
             bareExec(db, QStringLiteral("UPDATE Konyv SET KVE = 0 WHERE CIM = ?"), {title});
             db.commit();
         });
-    } else {
-        Program p;
-        db::TableDataset& lendings = p.dm->tbl_Kolcsonzes;
-        if (!lendings.findKey(title)) throw std::runtime_error("no open lending found");
-        // "Választ" has put the chosen lending in edit state before "Tárol".
-        if (!lendings.edit()) throw std::runtime_error("the lending could not be chosen");
-        lending::ReturnRecord record;
-        record.returnTime = now;
-        record.condition = QStringLiteral("jó");
-        // What "Tárol" of the return window does: the operation, then the book's rows re-read.
-        r = timed([&] {
-            if (!lending::Return(lendings).run(record))
-                throw std::runtime_error("the return was not stored");
-            p.dm->tbl_Konyv.refreshKey(title);
-        });
+        restore();
+        return r;
     }
-    bareExec(db,
-             QStringLiteral("UPDATE Kolcsonzes SET VISSZAH_DATIDOP = NULL, VISSZAH_ALLAPOT = NULL "
-                            "WHERE KONYV_CIM = ?"),
-             {title});
-    bareExec(db, QStringLiteral("UPDATE Konyv SET KVE = 1 WHERE CIM = ?"), {title});
+    try {
+        if (currentSide() == Side::Own) {
+            r = programStep({});
+            restore();
+            return r;
+        }
+        Program p;
+        lending::LendingWindows windows(*p.dm, p.dialogs, p.previewer, nullptr);
+        lending::TForm29& w = windows.returnWindow();
+        if (step == WindowStep::Open) {
+            r = programStep([&] { w.show(); });
+        } else {
+            w.show();
+            w.titleSearch()->setText(title);
+            if (step == WindowStep::Choose) {
+                r = programStep([&] { w.choose(); });
+                if (currentSide() == Side::Program && w.chosenTitle()->text() != title)
+                    throw std::runtime_error("the searched lending was not chosen");
+            } else {
+                w.choose();
+                if (w.chosenTitle()->text() != title)
+                    throw std::runtime_error("the searched lending was not chosen");
+                w.condition()->setText(QStringLiteral("jó"));
+                r = programStep([&] {
+                    if (!w.store()) throw std::runtime_error("the return was not stored");
+                });
+            }
+        }
+        w.hide();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
     return r;
 }
 
-Result discardRun(bool isBare) {
+Result discardRun(bool naive) {
     makeDiscardCopy();
     const QDate today = QDate::currentDate();
     Result r;
     try {
-        if (isBare) {
+        if (naive) {
             // Both tables read once, then the discards set-wise in one transaction.
             QSqlDatabase db = bare(kDiscardCopy);
             const QString limit = today.addDays(-365).toString(QStringLiteral("yyyy.MM.dd")) +
@@ -499,13 +631,13 @@ Result discardRun(bool isBare) {
                 db.commit();
             });
         } else {
-            Program p(kDiscardCopy);
+            Program p(kDiscardCopy, Start::DataOnly);
             discard::DiscardConditions c;
             c.byLending = true;
             c.lendingRelation = QStringLiteral(">=");
             c.lendingNumber = QStringLiteral("365");
             discard::DiscardRun run(*p.dm, p.dialogs);
-            r = timed([&] {
+            r = programStep([&] {
                 if (!run.run(c, QString()))
                     throw std::runtime_error("the discard run did not start");
             });
@@ -518,11 +650,11 @@ Result discardRun(bool isBare) {
     return r;
 }
 
-Result report(bool isBare) {
+Result report(bool naive) {
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("lista.pdf"));
     const QString sql = books::bookBrowseQuery().allRows() + QStringLiteral(" LIMIT 1000");
-    if (isBare) {
+    if (naive) {
         // The same rows drawn as plain lines, two books to an A4 page.
         QSqlDatabase db = bare();
         return timed([&] {
@@ -544,7 +676,7 @@ Result report(bool isBare) {
     Program p;
     db::QueryDataset& query = p.dm->Query_Konyv;
     books::TQuickReport55 list(query);
-    return timed([&] {
+    return programStep([&] {
         query.close();
         query.setSql(sql);
         query.open();
@@ -557,25 +689,25 @@ Result report(bool isBare) {
 
 // The overdue lendings' first screen: the window shown with its list filled, against the bare
 // statement's rows.
-Result overdueFirstScreen(bool isBare) {
-    if (isBare) return bareSelect(circulation::overdueStatement(), {QDate::currentDate()});
+Result overdueFirstScreen(bool naive) {
+    if (naive) return bareSelect(circulation::overdueStatement(), {QDate::currentDate()});
     Program p;
     circulation::OverdueWindow w(*p.dm, p.dialogs, p.previewer);
-    const Result r = timed([&] { w.show(); });
+    const Result r = programStep([&] { w.show(); });
     w.hide();
     return r;
 }
 
 // A sheet run of 1 000 labels (4 x 10 stock) to PDF; the bare side reads the same rows.
-Result labelsPdf(bool isBare) {
+Result labelsPdf(bool naive) {
     const QString sql =
         QStringLiteral("SELECT SOR_AZ, CIM, MEGTALALH FROM Konyv ORDER BY SOR_AZ LIMIT 1000");
-    if (isBare) return bareSelect(sql);
+    if (naive) return bareSelect(sql);
     QSqlDatabase db = bare();
     QList<QVariantList> rows;
     bareRead(db, sql, {}, &rows);
     QTemporaryDir folder;
-    return timed([&] {
+    return programStep([&] {
         std::vector<circulation::LabelBook> books;
         for (const QVariantList& row : rows)
             books.push_back({lending::copyCode(row.value(0).toLongLong()), row.value(1).toString(),
@@ -591,30 +723,28 @@ Result labelsPdf(bool isBare) {
 // One scanned lending: the borrower's card already scanned, the book's code scanned and
 // stored, as the lending window does it (the sheet question answered No by the quiet dialogs'
 // preview-less printer). The bare side is the lending's own statements.
-Result scannedLending(bool isBare) {
-    if (isBare) return lend(true);
+Result scannedLending(bool naive) {
     QSqlDatabase db = bare();
     const QString title = freeBook(db);
+    if (naive) return plainLending(db, title);
     QList<QVariantList> rows;
     bareRead(db, QStringLiteral("SELECT SOR_AZ FROM Konyv WHERE CIM = ? LIMIT 1"), {title}, &rows);
     const QString code = lending::copyCode(rows.value(0).value(0).toLongLong());
-    bareExec(db, QStringLiteral("DELETE FROM KOSZ WHERE NEV = ?"), {kBorrower});
-    bareExec(db, QStringLiteral("INSERT INTO KOSZ (NEV, TAGS_SZAM) VALUES (?, 'Z9999999999')"),
-             {kBorrower});
+    addBorrower(db);
     Result r;
     {
         Program p;
         lending::LendingWindows windows(*p.dm, p.dialogs, p.previewer, nullptr);
         lending::TForm27& w = windows.lendingWindow();
         w.show();
-        w.scanned(QStringLiteral("Z9999999999"));
-        r = timed([&] {
+        w.scanned(kBorrowerNumber);
+        r = programStep([&] {
             if (!w.scanned(code) || !w.store()) throw std::runtime_error("not lent");
         });
         w.hide();
     }
     restoreLending(db, title);
-    bareExec(db, QStringLiteral("DELETE FROM KOSZ WHERE NEV = ?"), {kBorrower});
+    removeBorrower(db);
     return r;
 }
 
@@ -623,7 +753,6 @@ using Measure = std::function<Result(bool)>;
 const std::vector<std::pair<QString, Measure>>& table() {
     static const std::vector<std::pair<QString, Measure>> t = {
         {"startup", startup},
-        {"startup_windows", startupWithWindows},
         {"book_list_open", bookList},
         {"lending_list_open", lendingList},
         {"book_list_export_csv", [](bool b) { return bookListExport(b, ui::SheetFormat::Csv); }},
@@ -637,8 +766,12 @@ const std::vector<std::pair<QString, Measure>>& table() {
         {"stat_persons", [](bool b) { return statisticsWindow(b, 1); }},
         {"stat_lendings", [](bool b) { return statisticsWindow(b, 2); }},
         {"stat_books", [](bool b) { return statisticsWindow(b, 3); }},
-        {"lending_store", lend},
-        {"return_store", giveBack},
+        {"lending_window_open", [](bool b) { return lendingWindow(b, WindowStep::Open); }},
+        {"lending_choose", [](bool b) { return lendingWindow(b, WindowStep::Choose); }},
+        {"lending_store", [](bool b) { return lendingWindow(b, WindowStep::Store); }},
+        {"return_window_open", [](bool b) { return returnWindow(b, WindowStep::Open); }},
+        {"return_choose", [](bool b) { return returnWindow(b, WindowStep::Choose); }},
+        {"return_store", [](bool b) { return returnWindow(b, WindowStep::Store); }},
         {"discard_run", discardRun},
         {"book_report_pdf", report},
         {"backup", backupFigure},
@@ -661,9 +794,18 @@ const std::vector<FigureInfo>& figures() {
     return list;
 }
 
-Result measure(const QString& figure, bool isBare) {
+void setStatementFile(const QString& path, bool record) {
+    statementFile() = {path, record};
+}
+
+bool hasOwnSide(const QString& figure) {
+    return figure != QLatin1String("backup") && figure != QLatin1String("restore");
+}
+
+Result measure(const QString& figure, Side side) {
+    currentSide() = side;
     for (const auto& [name, m] : table())
-        if (name == figure) return m(isBare);
+        if (name == figure) return m(side == Side::Naive);
     throw std::runtime_error("unknown figure: " + figure.toStdString());
 }
 

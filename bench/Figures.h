@@ -1,9 +1,10 @@
 #pragma once
 // The measured figures. Each is measured in a process of its own: the set-up (not timed) brings
-// the program to where the user starts the step (logged in, data open, the window created), the
-// step is timed, and the memory is the step's own growth (peak after the step less the resident
-// size before it; for the start-up, the process's whole peak). The bare side runs the same SQL
-// through QtSql alone and holds the rows as plain values.
+// the program to where the user starts the step (logged in, data open, the window created and
+// idle), the step is timed from the command to the moment the program is idle again (every
+// event it queued or deferred handled), and the memory is the step's own growth (peak less the
+// resident size before it; for the start-up, the process's whole peak). The bare sides hold the
+// rows as plain values.
 
 #include <QString>
 #include <vector>
@@ -19,7 +20,19 @@ struct Result {
     double ms = 0;
     long kb = 0;
 };
-// Measures `figure` once, the program's path or the bare equivalent. Throws on failure.
-Result measure(const QString& figure, bool bare);
+
+// The three sides of a figure: the program through its windows' own code, from the command to
+// the idle window; the statements the program sent for it (recorded from a program run) through
+// the bare client; and the naive whole read (or the plain statements) a bare client would use.
+enum class Side { Program, Own, Naive };
+
+// The file of a figure's recorded statements: a program run with `record` writes it, an Own run
+// sends them again.
+void setStatementFile(const QString& path, bool record);
+
+// Measures `figure` once on `side`. Throws on failure.
+Result measure(const QString& figure, Side side);
+// Whether the figure has an Own side (the backup and restore have their own bare tools).
+bool hasOwnSide(const QString& figure);
 
 }  // namespace polcaro::bench

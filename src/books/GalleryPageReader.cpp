@@ -2,6 +2,7 @@
 
 #include "database/Connection.h"
 #include "database/Schema.h"
+#include "database/SchemaSteps.h"
 
 #include <algorithm>
 
@@ -43,9 +44,15 @@ void rankBackward(Rows& rows) {
 
 int GalleryPageReader::countPhotos() {
     page_.reset();
-    // Counted by the server: only whether a photo is there, never its bytes.
+    // Another workstation may have run the schema steps since the last look; once there, the
+    // marker stays.
+    if (!markerFound_)
+        markerFound_ = db::columnExists(connection_, db::currentDatabase(connection_),
+                                        QStringLiteral("Konyv"), db::photoMarkerColumn());
+    hasPhoto_ = db::hasPhotoCondition(markerFound_);
+    // Counted by the server on the marker's index: only whether a photo is there.
     QSqlQuery q = connection_.exec(
-        QStringLiteral("SELECT COUNT(*) FROM `Konyv` WHERE `FOTO` IS NOT NULL"), {}, kOperation);
+        QStringLiteral("SELECT COUNT(*) FROM `Konyv` WHERE %1").arg(hasPhoto_), {}, kOperation);
     return q.next() ? q.value(0).toInt() : 0;
 }
 
@@ -75,9 +82,9 @@ QString GalleryPageReader::source() const {
 QString GalleryPageReader::select(const QString& where, bool descending, int limit,
                                   int offset) const {
     const QString c = db::quoteIdentifier(column_);
-    QString sql =
-        QStringLiteral("SELECT `CIM`, `SZERZO`, `FOTO`, %1, %2 FROM %3 WHERE `FOTO` IS NOT NULL")
-            .arg(c, textColumn_ ? QStringLiteral("WEIGHT_STRING(%1)").arg(c) : c, source());
+    QString sql = QStringLiteral("SELECT `CIM`, `SZERZO`, `FOTO`, %1, %2 FROM %3 WHERE %4")
+                      .arg(c, textColumn_ ? QStringLiteral("WEIGHT_STRING(%1)").arg(c) : c,
+                           source(), hasPhoto_);
     if (!where.isEmpty()) sql += QStringLiteral(" AND ") + where;
     // The numbers are the reader's own, never typed text.
     sql += QStringLiteral(" ORDER BY %1%2 LIMIT %3")
@@ -158,10 +165,9 @@ std::vector<GalleryPageReader::Row> GalleryPageReader::before(const Row& edge, i
 
 int GalleryPageReader::rankFromStart(Row& row) const {
     if (row.fromStart > 0 || row.fromEnd <= 0) return row.fromStart;
-    QSqlQuery q = connection_.exec(
-        QStringLiteral("SELECT COUNT(*) FROM %1 WHERE `FOTO` IS NOT NULL AND %2 <=> ?")
-            .arg(source(), db::quoteIdentifier(column_)),
-        {row.value}, kOperation);
+    QSqlQuery q = connection_.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 AND %3 <=> ?")
+                                       .arg(source(), hasPhoto_, db::quoteIdentifier(column_)),
+                                   {row.value}, kOperation);
     const int group = q.next() ? q.value(0).toInt() : 0;
     row.fromStart = std::max(0, group - row.fromEnd + 1);
     return row.fromStart;

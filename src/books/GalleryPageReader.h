@@ -10,6 +10,13 @@
 // rank is skipped. A rank known only from the group's end (after reading backwards) is turned
 // into one from its start by counting the group. Only the photos of the page are read, with
 // CIM, SZERZO and FOTO.
+//
+// Which books have a photo is asked of the server's photo marker (an indexed column computed
+// from the photo) where the database has it, so the count reads the narrow index and never a
+// photo's bytes; without it (a database whose schema steps could not run) the photo column is
+// asked, which costs a read of every photo.
+
+#include "database/PhotoMarker.h"
 
 #include <QByteArray>
 #include <QString>
@@ -34,7 +41,10 @@ public:
     explicit GalleryPageReader(const db::Connection& connection) : connection_(connection) {}
 
     // Counts the photos (the rows of `Konyv` whose FOTO is not null) and forgets the page.
+    // Looks for the photo marker first, until it has been found once.
     int countPhotos();
+    // Whether the last count found the photo marker.
+    bool usesPhotoMarker() const { return markerFound_; }
     // The photos `first` .. `last` (numbered from 1 in `column`'s order, `photos` in all).
     // Throws DbError; the page read before is then forgotten.
     std::vector<GalleryPhoto> read(const QString& column, int photos, int first, int last);
@@ -75,6 +85,9 @@ private:
     QString index_;  // the index on the column, empty when it has none
     bool textColumn_ = true;
     std::optional<Page> page_;
+    bool markerFound_ = false;
+    // The condition "the book has a photo", by the marker once found.
+    QString hasPhoto_ = db::hasPhotoCondition(false);
 };
 
 }  // namespace polcaro::books

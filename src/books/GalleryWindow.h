@@ -55,6 +55,7 @@ public:
     void prepareContextMenu();
 
     const GalleryPaging& paging() const { return paging_; }
+    const GalleryPageReader& reader() const { return reader_; }
     GalleryThumbnail& thumbnail(int number) const { return *thumbnails_[size_t(number - 1)]; }
     QPushButton* firstButton() const { return buttons_[0]; }
     QPushButton* previousButton() const { return buttons_[1]; }

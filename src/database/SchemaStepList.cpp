@@ -1,6 +1,7 @@
 // The ordered list of schema steps. A new step goes at the end with a new, stable name; a step
 // that has shipped is never changed or removed (databases record it by its name).
 #include "database/BackupLogTable.h"
+#include "database/PhotoMarker.h"
 #include "database/RowIdentity.h"
 #include "database/Schema.h"
 #include "database/SchemaSteps.h"
@@ -58,9 +59,22 @@ SchemaStep backupLogStep() {
             {createTableChange(kBackupLogTable, backupLogColumns())}};
 }
 
+// Whether a book has a photo, computed by the server from the photo column and indexed, so the
+// gallery counts and finds the books with a photo without reading the photos. Adding a stored
+// column rebuilds the book table once.
+SchemaStep photoMarkerStep() {
+    const QString books = QStringLiteral("Konyv");
+    return {QStringLiteral("photo-marker"),
+            QStringLiteral("A könyv rejtett, a szerver által számolt oszlopban jelzi, hogy van-e "
+                           "fotója (FOTO_VAN), indexszel."),
+            {addInvisibleColumnChange(books, photoMarkerColumn(),
+                                      QStringLiteral("TINYINT AS (`FOTO` IS NOT NULL) STORED")),
+             addIndexChange(books, photoMarkerColumn(), {photoMarkerColumn()})}};
+}
+
 std::vector<SchemaStep> buildSteps() {
     return {
-        rowIdentityStep(), lentBookStep(), circulationStep(), backupLogStep(),
+        rowIdentityStep(), lentBookStep(), circulationStep(), backupLogStep(), photoMarkerStep(),
         // Later steps are appended here.
     };
 }

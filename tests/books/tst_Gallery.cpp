@@ -1,10 +1,14 @@
 // The photo gallery: paging, buttons, thumbnails, the context menu and the detail view.
 #include "BrowseFixture.h"
 
+#include "books/BookStore.h"
 #include "books/GalleryThumbnail.h"
+#include "database/PhotoMarker.h"
+#include "database/SchemaSteps.h"
 
 #include <QAction>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QtTest>
 
@@ -35,6 +39,24 @@ QString title(int n) {
 }  // namespace
 
 Q_DECLARE_METATYPE(Step)
+
+namespace {
+
+// Who writes a photo change: the program's own book store, or plain SQL as an older copy of
+// the program (or any other client) writes it.
+enum class Writer { Program, PlainSql };
+
+struct PhotoChange {
+    Writer writer;
+    char op;     // 'A' a new book with a photo, 'R' the photo replaced, 'X' the photo removed,
+                 // 'P' a photo given to a book without one, 'D' the book deleted
+    int book;    // the book's number in its title
+    int colour;  // the red of the new photo
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(PhotoChange)
 
 class GalleryTest : public QObject {
     Q_OBJECT
@@ -208,6 +230,126 @@ private Q_SLOTS:
         // The book without a title has no tooltip title, only its author.
         w.firstPage();
         QCOMPARE(w.thumbnail(1).toolTip(), QStringLiteral("Író 1:\r\n"));
+    }
+
+    // Opens the gallery again and walks every page: the count and every photo shown (by its
+    // title and colour) must be what the table holds.
+    void checkEveryPage(TForm120& w, const QMap<QString, int>& expected, const QString& at) {
+        w.hide();
+        w.show();
+        QVERIFY2(w.photoCountText() == QString::number(expected.size()),
+                 qPrintable(at + QStringLiteral(": ") + w.photoCountText()));
+        QMap<QString, int> seen;
+        QStringList order;
+        for (;;) {
+            for (int k = 1; k <= kGalleryPageSize; ++k) {
+                const GalleryThumbnail& t = w.thumbnail(k);
+                if (t.title().isEmpty()) continue;
+                if (!seen.contains(t.title())) order << t.title();
+                seen.insert(t.title(), t.picture().pixelColor(0, 0).red());
+            }
+            if (!w.nextButton()->isEnabled()) break;
+            w.nextButton()->click();
+        }
+        QVERIFY2(seen == expected, qPrintable(at));
+        QVERIFY2(order == expected.keys(), qPrintable(at));
+    }
+
+    // Photos added, replaced and removed, by the program and by plain SQL as an older copy of
+    // the program writes them: the gallery's count and pages follow every change, on a database
+    // whose schema steps have run (the server's photo marker) and on one without the marker,
+    // which then gets it by the step, computed for the photos already there.
+    void countFollowsEveryWriter_data() {
+        QTest::addColumn<bool>("withMarker");
+        QTest::newRow("after the step") << true;
+        QTest::newRow("before the step") << false;
+    }
+    void countFollowsEveryWriter() {
+        QFETCH(bool, withMarker);
+        db::Connection& admin = f.database->admin();
+        // Whatever happens here, later tests find the steps run.
+        const auto restoreSteps = qScopeGuard([&] { db::SchemaSteps(admin).run(); });
+        if (!withMarker) {
+            admin.execDirect(QStringLiteral("ALTER TABLE `Konyv` DROP INDEX `%1`, DROP COLUMN `%1`")
+                                 .arg(db::photoMarkerColumn()));
+            admin.exec(QStringLiteral("DELETE FROM `Polcaro_Sema` WHERE `NEV` = 'photo-marker'"));
+        }
+        const auto name = [](int n) {
+            return QStringLiteral("Kép %1").arg(n, 2, 10, QLatin1Char('0'));
+        };
+        QMap<QString, int> expected;
+        // Sixteen books with a photo (two pages), four without.
+        for (int n = 1; n <= 20; ++n) {
+            const bool photo = n <= 16;
+            f.insert(
+                QStringLiteral("Konyv"), {"CIM", "FOTO"},
+                {name(n), photo ? QVariant(BrowseFixture::photo(QColor(n, 0, 0))) : QVariant()});
+            if (photo) expected.insert(name(n), n);
+        }
+        f.refreshTables();
+        TForm120& w = f.books->gallery();
+        checkEveryPage(w, expected, QStringLiteral("start"));
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(w.reader().usesPhotoMarker(), withMarker);
+
+        const QList<PhotoChange> changes{
+            {Writer::Program, 'A', 21, 121}, {Writer::PlainSql, 'A', 22, 122},
+            {Writer::Program, 'R', 3, 103},  {Writer::PlainSql, 'R', 4, 104},
+            {Writer::Program, 'X', 5, 0},    {Writer::PlainSql, 'X', 6, 0},
+            {Writer::Program, 'P', 17, 117}, {Writer::PlainSql, 'P', 18, 118},
+            {Writer::PlainSql, 'D', 7, 0},   {Writer::Program, 'X', 1, 0},
+        };
+        books::BookStore store(*f.dm);
+        db::TableDataset& books = f.dm->tbl_Konyv;
+        for (const PhotoChange& c : changes) {
+            const QString title = name(c.book);
+            const QByteArray photo = BrowseFixture::photo(QColor(c.colour, 0, 0));
+            const QString at = QStringLiteral("%1 %2 by %3")
+                                   .arg(QChar(c.op))
+                                   .arg(title)
+                                   .arg(c.writer == Writer::Program ? "the program" : "SQL");
+            if (c.writer == Writer::Program) {
+                if (c.op == 'A') {
+                    QVERIFY2(store.insertBooks({title}, books::BookValues{}, photo),
+                             qPrintable(at));
+                } else {
+                    QVERIFY2(books.findKey(title), qPrintable(at));
+                    QVERIFY2(
+                        store.storeCurrent(books::BookValues{}, c.op == 'X' ? QByteArray() : photo),
+                        qPrintable(at));
+                }
+            } else {
+                if (c.op == 'A')
+                    f.insert(QStringLiteral("Konyv"), {"CIM", "FOTO"}, {title, photo});
+                else if (c.op == 'D')
+                    admin.exec(QStringLiteral("DELETE FROM Konyv WHERE CIM = ?"), {title});
+                else
+                    admin.exec(
+                        QStringLiteral("UPDATE Konyv SET FOTO = ? WHERE CIM = ?"),
+                        {c.op == 'X' ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(photo),
+                         title});
+                f.refreshTables();
+            }
+            if (c.op == 'X' || c.op == 'D')
+                expected.remove(title);
+            else
+                expected.insert(title, c.colour);
+            checkEveryPage(w, expected, at);
+            if (QTest::currentTestFailed()) return;
+        }
+        QCOMPARE(expected.size(), 16);
+
+        if (!withMarker) {
+            // The step computes the marker for the photos already there.
+            QVERIFY(db::SchemaSteps(admin).run().complete);
+            checkEveryPage(w, expected, QStringLiteral("after the step ran"));
+            QVERIFY(w.reader().usesPhotoMarker());
+        }
+        QSqlQuery wrong =
+            admin.exec(QStringLiteral("SELECT COUNT(*) FROM Konyv WHERE `%1` <> (FOTO IS NOT NULL)")
+                           .arg(db::photoMarkerColumn()));
+        QVERIFY(wrong.next());
+        QCOMPARE(wrong.value(0).toInt(), 0);
     }
 
     void thumbnailsNameTheBook() {
