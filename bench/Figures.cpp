@@ -456,6 +456,38 @@ void removeBorrower(QSqlDatabase& db) {
 
 enum class WindowStep { Open, Choose, Store };
 
+// One step at a desk (the lending or the return window), timed until the window is idle: its
+// opening; "Választ" on the row found by typing `title` in the search field; or "Tárol" after
+// the choice and `fill`, which fills what the store needs. `chosen` and `stored` name the row
+// and the store in the errors.
+template <class Desk>
+Result deskStep(Desk& w, WindowStep step, const QString& title, const char* chosen,
+                const char* stored, const std::function<void()>& fill) {
+    Result r;
+    const std::string notChosen = std::string("the searched ") + chosen + " was not chosen";
+    if (step == WindowStep::Open) {
+        r = programStep([&] { w.show(); });
+    } else {
+        w.show();
+        w.titleSearch()->setText(title);
+        if (step == WindowStep::Choose) {
+            r = programStep([&] { w.choose(); });
+            if (currentSide() == Side::Program && w.chosenTitle()->text() != title)
+                throw std::runtime_error(notChosen);
+        } else {
+            w.choose();
+            if (w.chosenTitle()->text() != title) throw std::runtime_error(notChosen);
+            fill();
+            r = programStep([&] {
+                if (!w.store())
+                    throw std::runtime_error(std::string("the ") + stored + " was not stored");
+            });
+        }
+    }
+    w.hide();
+    return r;
+}
+
 // The lending window `TForm27` as the user works it: opened, the book found by typing its title
 // in the search field, "Választ", the borrower chosen, "Tárol" (the sheet question answered
 // Yes, the sheet to a previewer that shows nothing). `step` is the one timed, until the window
@@ -484,27 +516,9 @@ Result lendingWindow(bool naive, WindowStep step) {
         Program p;
         lending::LendingWindows windows(*p.dm, p.dialogs, p.previewer, nullptr);
         lending::TForm27& w = windows.lendingWindow();
-        if (step == WindowStep::Open) {
-            r = programStep([&] { w.show(); });
-        } else {
-            w.show();
-            w.titleSearch()->setText(title);
-            if (step == WindowStep::Choose) {
-                r = programStep([&] { w.choose(); });
-                if (currentSide() == Side::Program && w.chosenTitle()->text() != title)
-                    throw std::runtime_error("the searched book was not chosen");
-            } else {
-                w.choose();
-                if (w.chosenTitle()->text() != title)
-                    throw std::runtime_error("the searched book was not chosen");
-                w.borrower()->setEditText(
-                    db::TDataModule1::borrowerEntry(kBorrower, kBorrowerNumber));
-                r = programStep([&] {
-                    if (!w.store()) throw std::runtime_error("the lending was not stored");
-                });
-            }
-        }
-        w.hide();
+        r = deskStep(w, step, title, "book", "lending", [&] {
+            w.borrower()->setEditText(db::TDataModule1::borrowerEntry(kBorrower, kBorrowerNumber));
+        });
     } catch (...) {
         restoreLending(db, title);
         removeBorrower(db);
@@ -565,26 +579,8 @@ Result returnWindow(bool naive, WindowStep step) {
         Program p;
         lending::LendingWindows windows(*p.dm, p.dialogs, p.previewer, nullptr);
         lending::TForm29& w = windows.returnWindow();
-        if (step == WindowStep::Open) {
-            r = programStep([&] { w.show(); });
-        } else {
-            w.show();
-            w.titleSearch()->setText(title);
-            if (step == WindowStep::Choose) {
-                r = programStep([&] { w.choose(); });
-                if (currentSide() == Side::Program && w.chosenTitle()->text() != title)
-                    throw std::runtime_error("the searched lending was not chosen");
-            } else {
-                w.choose();
-                if (w.chosenTitle()->text() != title)
-                    throw std::runtime_error("the searched lending was not chosen");
-                w.condition()->setText(QStringLiteral("jó"));
-                r = programStep([&] {
-                    if (!w.store()) throw std::runtime_error("the return was not stored");
-                });
-            }
-        }
-        w.hide();
+        r = deskStep(w, step, title, "lending", "return",
+                     [&] { w.condition()->setText(QStringLiteral("jó")); });
     } catch (...) {
         restore();
         throw;
