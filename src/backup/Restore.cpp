@@ -46,10 +46,6 @@ QStringList baseTables(const db::Connection& c, const QString& database) {
     return names;
 }
 
-bool isStaging(const QString& table) {
-    return table.startsWith(kStagingPrefix);
-}
-
 // The columns of `table` a row can be written into (generated ones are computed).
 QStringList storedColumns(const db::Connection& c, const QString& database, const QString& table) {
     QSqlQuery q = c.exec(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS "
@@ -115,31 +111,25 @@ public:
             existing = targetTables();
         }
         checkColumns(file, existing);
-        addMissingTables(file, existing);
-        replaceRows(file, existing);
-        dropStaging();
+        createMissingTables(file, existing);
+        replaceRows(file);
         c_->releaseLock(lockName_);
         return file;
     }
 
-    // After a failure: the transaction is rolled back, and what this restore made goes again
-    // (on a session of its own: the restore's session may be the one that was lost).
+    // After a failure: the transaction is rolled back and the session ended (its staging
+    // tables and locks go with it); a database this restore made goes again (on a session of
+    // its own: the restore's session may be the one that was lost).
     void abandon() noexcept {
-        const QStringList staging = remainingStaging();
         loader_.reset();
         mysql_rollback(mysql_);
-        c_.reset();  // ends the session: its locks go with it
+        c_.reset();
+        if (!createdDatabase_) return;
         try {
             const auto c = openConnection(server_, {});
-            if (createdDatabase_) {
-                c->execDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + quoted(database_));
-                return;
-            }
-            for (const QString& t : added_ + staging)
-                c->execDirect(
-                    QStringLiteral("DROP TABLE IF EXISTS %1.%2").arg(quoted(database_), quoted(t)));
+            c->execDirect(QStringLiteral("DROP DATABASE IF EXISTS ") + quoted(database_));
         } catch (...) {
-            // Staging tables left behind are dropped by the next restore into the database.
+            // The new database stays; it holds no data of anyone's.
         }
     }
 
@@ -150,8 +140,7 @@ private:
 
     void statement(const QString& sql, const QString& what) { runStatement(mysql_, sql, what); }
 
-    // The target made or checked, the restore's lock taken, leftovers of an earlier restore
-    // dropped and the session set for loading.
+    // The target made or checked, the restore's lock taken and the session set for loading.
     void prepare(const BackupInfo& info) {
         lockName_ = restoreLockName(database_);
         if (!c_->tryLock(lockName_))
@@ -175,11 +164,6 @@ private:
         if (mysql_select_db(mysql_, database_.toUtf8().constData()) != 0)
             throw BackupError(QStringLiteral("Az adatbázis nem választható ki: ") +
                               QString::fromUtf8(mysql_error(mysql_)));
-        // Under the lock no other restore runs here: a staging table now is a leftover.
-        for (const QString& t : baseTables(*c_, database_))
-            if (isStaging(t))
-                statement(QStringLiteral("DROP TABLE IF EXISTS ") + quoted(t),
-                          QStringLiteral("Egy korábbi visszatöltés maradéka nem törölhető"));
         // Ids are kept as they are (0 included); the rows arrive already checked.
         statement(QStringLiteral("SET SESSION sql_mode = CONCAT(@@SESSION.sql_mode, "
                                  "',NO_AUTO_VALUE_ON_ZERO'), unique_checks = 0, "
@@ -187,12 +171,8 @@ private:
                   QStringLiteral("A visszatöltés nem indítható"));
     }
 
-    QStringList targetTables() const {
-        QStringList names;
-        for (const QString& t : baseTables(*c_, database_))
-            if (!isStaging(t)) names.append(t);
-        return names;
-    }
+    // The staging tables are TEMPORARY and never among these.
+    QStringList targetTables() const { return baseTables(*c_, database_); }
 
     // The target gets the columns and tables the program adds, as at a login; a step that
     // cannot run leaves it as it is, and the column check below names what is missing.
@@ -215,39 +195,28 @@ private:
         }
     }
 
-    // The tables the target lacks: their staging tables take their names (one statement).
-    void addMissingTables(const CheckedBackup& file, const QStringList& existing) {
-        QStringList renames;
-        QStringList names;
-        QStringList staging;
-        for (std::size_t i = 0; i < file.tables.size(); ++i) {
-            const QString& name = file.tables[i].name;
-            if (existing.contains(name)) continue;
-            before(RestoreStep::Kind::AddTable, name);
-            staging.append(loader_->stagingTables()[i]);
-            renames.append(quoted(staging.last()) + QStringLiteral(" TO ") + quoted(name));
-            names.append(name);
+    // The tables the target lacks are made from the file's definitions, empty; the rows come
+    // with the others'. A failure after this leaves them empty: a restore only ever adds
+    // tables, it never drops one.
+    void createMissingTables(const CheckedBackup& file, const QStringList& existing) {
+        for (const TableDef& t : file.tables) {
+            if (existing.contains(t.name)) continue;
+            before(RestoreStep::Kind::AddTable, t.name);
+            statement(tableCreate(t, t.name, false),
+                      QStringLiteral("A(z) %1 tábla nem hozható létre").arg(t.name));
         }
-        if (renames.isEmpty()) return;
-        statement(QStringLiteral("RENAME TABLE ") + renames.join(QStringLiteral(", ")),
-                  QStringLiteral("A visszatöltött táblák nem helyezhetők el"));
-        added_ = names;
-        renamed_ = staging;
     }
 
-    // The rows of every table the target has replaced by the staging table's, in one
-    // transaction: every column named, so invisible ids travel too.
-    void replaceRows(const CheckedBackup& file, const QStringList& existing) {
-        std::vector<std::size_t> replaced;
-        for (std::size_t i = 0; i < file.tables.size(); ++i)
-            if (existing.contains(file.tables[i].name)) replaced.push_back(i);
-        if (replaced.empty()) return;
+    // The rows of every table replaced by its staging table's, in one transaction: every
+    // column named, so invisible ids travel too.
+    void replaceRows(const CheckedBackup& file) {
+        if (file.tables.empty()) return;
         ProgressGuard guard(progress_, QStringLiteral("A táblák adatainak cseréje..."),
-                            progressValue(replaced.size()));
+                            progressValue(file.tables.size()));
         statement(QStringLiteral("START TRANSACTION"),
                   QStringLiteral("A visszatöltés nem indítható"));
         std::size_t done = 0;
-        for (const std::size_t i : replaced) {
+        for (std::size_t i = 0; i < file.tables.size(); ++i) {
             const TableDef& t = file.tables[i];
             const QString failed = QStringLiteral("A(z) %1 tábla nem tölthető vissza").arg(t.name);
             before(RestoreStep::Kind::Replace, t.name);
@@ -270,26 +239,6 @@ private:
         statement(QStringLiteral("COMMIT"), QStringLiteral("A visszatöltés nem zárható le"));
     }
 
-    QStringList remainingStaging() const {
-        QStringList names;
-        if (loader_)
-            for (const QString& s : loader_->stagingTables())
-                if (!renamed_.contains(s)) names.append(s);
-        return names;
-    }
-
-    // The staging tables not renamed into place; a failure here leaves them for the next
-    // restore to drop, the restore itself is complete.
-    void dropStaging() noexcept {
-        const QStringList staging = remainingStaging();
-        if (staging.isEmpty()) return;
-        QStringList names;
-        for (const QString& s : staging) names.append(quoted(s));
-        const QByteArray sql =
-            (QStringLiteral("DROP TABLE IF EXISTS ") + names.join(QStringLiteral(", "))).toUtf8();
-        mysql_real_query(mysql_, sql.constData(), sql.size());
-    }
-
     db::ConnectionSettings server_;
     QString database_;
     bool replaceData_;
@@ -300,8 +249,6 @@ private:
     std::unique_ptr<StagingLoader> loader_;
     QString lockName_;
     bool createdDatabase_ = false;
-    QStringList added_;    // target tables this restore made
-    QStringList renamed_;  // staging tables that became them
 };
 
 }  // namespace

@@ -1,18 +1,17 @@
 #pragma once
 // Restores a backup file into a database of the server, all or nothing, without ever renaming,
-// altering or dropping a table the target already has:
-//  1. the file's tables are loaded into staging tables beside the target's own and each is
-//     read back and compared with the manifest (RestoreStaging.h); a damaged or cut file or a
-//     mismatch ends the restore here;
+// altering or dropping a table the target has:
+//  1. the file's tables are loaded into TEMPORARY staging tables of the restore's session and
+//     each is read back and compared with the manifest (RestoreStaging.h); a damaged or cut
+//     file or a mismatch ends the restore here, and the staging tables go with the session;
 //  2. when the target has tables, the program's schema steps run on it first, so that it has
 //     the id columns the file carries;
-//  3. a table the target lacks is the staging table renamed into place; the rows of every table
-//     the target has are replaced in one transaction (DELETE, then INSERT … SELECT of every
-//     column from the staging table, invisible ids included);
-//  4. the staging tables are dropped.
-// A failure in 3 rolls the transaction back and drops the tables the restore added; the target
-// is as it was. One restore at a time runs into a database (a named lock); staging tables left
-// by a restore that was cut off are dropped by the next one.
+//  3. a table the target lacks is made from the file's definition, empty;
+//  4. the rows of every table are replaced in one transaction (DELETE, then INSERT … SELECT of
+//     every column from the staging table, invisible ids included).
+// A failure in 4 rolls the transaction back: the target's rows are as they were (a table made
+// in 3 stays, empty). A database the restore made itself goes again on a failure. One restore
+// at a time runs into a database (a named lock).
 
 #include "backup/BackupFormat.h"
 #include "database/Connection.h"
@@ -48,7 +47,7 @@ struct RestoreStep {
     enum class Kind {
         Load,      // a staging table is about to be made and filled
         Verify,    // a staging table is about to be read back
-        AddTable,  // a staging table is about to be renamed into place
+        AddTable,  // a table the target lacks is about to be made
         Replace,   // a target table's rows are about to be replaced (inside the transaction)
         Commit     // the replacement is about to be committed
     };

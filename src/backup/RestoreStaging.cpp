@@ -30,16 +30,20 @@ bool hasStatementBreak(const QString& sql) {
     return !quote.isNull();
 }
 
-// The file's CREATE TABLE for the staging table: it must be one CREATE TABLE of the table the
-// record names; only its name is changed.
-QString stagingCreate(const TableDef& t, const QString& staging) {
+}  // namespace
+
+// The file's CREATE TABLE, checked to be one CREATE TABLE of the table the record names, under
+// `name` (TEMPORARY for a staging table).
+QString tableCreate(const TableDef& t, const QString& name, bool temporary) {
     const QString prefix = QStringLiteral("CREATE TABLE ") + quoted(t.name) + QStringLiteral(" (");
     if (!t.createStatement.startsWith(prefix) || hasStatementBreak(t.createStatement))
         throw BackupError(
             damagedFileMessage(QStringLiteral("a(z) %1 tábla leírása hibás").arg(t.name)));
-    return QStringLiteral("CREATE TABLE ") + quoted(staging) + QStringLiteral(" (") +
-           t.createStatement.mid(prefix.size());
+    return (temporary ? QStringLiteral("CREATE TEMPORARY TABLE ") : QStringLiteral("CREATE TABLE ")) +
+           quoted(name) + QStringLiteral(" (") + t.createStatement.mid(prefix.size());
 }
+
+namespace {
 
 int progressValue(std::uint64_t n) {
     return int(std::min<std::uint64_t>(n, INT_MAX));
@@ -75,7 +79,7 @@ void StagingLoader::info(const BackupInfo& info) {
 void StagingLoader::tableStart(const TableDef& t) {
     const QString staging =
         kStagingPrefix + token_ + QLatin1Char('_') + QString::number(staging_.size());
-    const QString create = stagingCreate(t, staging);
+    const QString create = tableCreate(t, staging, true);
     before_(RestoreStep::Kind::Load, t.name);
     runStatement(mysql_, create, QStringLiteral("A(z) %1 tábla nem hozható létre").arg(t.name));
     staging_.push_back(staging);

@@ -1,8 +1,9 @@
 #pragma once
-// The first half of a restore: the file's tables loaded into staging tables of the target
-// database (`polcaro_vt_<token>_<n>`, made from the file's CREATE TABLE text with only the name
-// changed), then each staging table read back from the server and its count and digest
-// compared with the manifest. Nothing of the target's own tables is touched here.
+// The first half of a restore: the file's tables loaded into staging tables of the restore's
+// own session (`polcaro_vt_<token>_<n>`, TEMPORARY tables made from the file's CREATE TABLE text
+// with only the name changed: they go with the session, whatever ends it), then each staging
+// table read back from the server and its count and digest compared with the manifest. Nothing
+// of the target's own tables is touched here.
 
 #include "backup/BackupFile.h"
 #include "backup/Restore.h"
@@ -21,9 +22,12 @@ namespace polcaro::backup {
 
 class RowInserter;
 
-// Every staging table's name starts with this; a table of that name left in a database is the
-// remainder of a restore that was cut off.
+// Every staging table's name starts with this.
 inline const QString kStagingPrefix = QStringLiteral("polcaro_vt_");
+
+// The file's CREATE TABLE of `t`, checked to be one CREATE TABLE of that table, under `name`;
+// TEMPORARY when `temporary`. A damaged definition is refused as a damaged file.
+QString tableCreate(const TableDef& t, const QString& name, bool temporary);
 
 class StagingLoader : public RecordVisitor {
 public:
